@@ -1,0 +1,115 @@
+#pragma once
+// One HID interface (one top-level collection): enumeration, open, time-limited and
+// cancellable report reads and writes, and unpacking of input reports.
+// Not locked: owners serialise open/close and transfers (see CommandChannel).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transport/hid_backend.h"
+
+namespace vizor {
+
+struct ReportDescriptor;     // transport/report_descriptor.h
+struct TopLevelCollection;   // transport/report_descriptor.h
+
+constexpr uint32_t kHidpStatusSuccess = 0x00110000;
+constexpr int kInfiniteTimeout = -1;
+
+enum class HidReportType { input, output, feature };
+
+struct HidCaps {
+    uint16_t usagePage = 0;
+    uint16_t usage = 0;
+    // Byte lengths include the report id byte (1 more than the data), as Windows reports them.
+    uint16_t inputReportByteLength = 0;
+    uint16_t outputReportByteLength = 0;
+    uint16_t featureReportByteLength = 0;
+    uint16_t numberInputButtonCaps = 0;
+    uint16_t numberInputValueCaps = 0;
+};
+
+struct HidDataItem {
+    bool isButtonData = false;
+    uint16_t usagePage = 0;
+    uint32_t status = kHidpStatusSuccess;
+    uint32_t reportId = 0;
+    bool isDataSet = false;
+    // button item
+    uint32_t usageMinimum = 0;
+    uint32_t usageMaximum = 0;
+    std::vector<uint16_t> usages;  // capacity = maximum usage list length; 0-terminated when short
+    // value item
+    uint16_t usage = 0;
+    uint32_t rawValue = 0;
+    int32_t scaledValue = 0;
+};
+
+// Free path parsers: the hexadecimal number after the marker (case-insensitive), low 16 bits; 0 when absent.
+uint16_t parseVendorId(std::string_view path);         // "vid_"
+uint16_t parseProductId(std::string_view path);        // "pid_"
+uint16_t parseInterfaceNumber(std::string_view path);  // "&mi_"
+uint16_t parseCollectionNumber(std::string_view path); // "&col"
+
+class HidDeviceIo {
+public:
+    explicit HidDeviceIo(std::shared_ptr<HidBackend> backend = defaultHidBackend());
+    ~HidDeviceIo();
+    HidDeviceIo(const HidDeviceIo&) = delete;
+    HidDeviceIo& operator=(const HidDeviceIo&) = delete;
+
+    // Enumeration (independent of the open state).
+    int enumerateInterfaces();                 // 1 ok, 0 failure; resets the cursor
+    const std::string* nextInterfacePath();    // nullptr when exhausted
+    void freeInterfaceList();
+
+    int open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped, bool exclusive);
+    int reopen();
+    void close();
+    bool isOpen() const;
+
+    // 1 on success, 0 on failure, time-out or cancel. timeoutMs < 0: no limit (still cancellable).
+    // readReport returns only input reports whose report id belongs to this collection.
+    int readReport(uint8_t* buffer, size_t length, size_t* bytesRead, int timeoutMs);
+    int writeReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs);
+    // Sets the cancel signal: a waiting read or write returns 0 promptly. Any thread.
+    void cancel();
+
+    // Fills the items whose report id equals report[0]; false when a value item could not be read.
+    bool unpackReport(const uint8_t* report, size_t length, HidReportType type,
+                      std::vector<HidDataItem>& items) const;
+
+    const HidAttributes& attributes() const { return attributes_; }
+    const HidCaps& caps() const { return caps_; }
+    const std::string& path() const { return path_; }
+    uint32_t interfaceNumber() const { return interfaceNumber_; }
+    uint32_t collectionNumber() const { return collectionNumber_; }
+    std::vector<uint8_t>& inputReportBuffer() { return inputReport_; }
+    std::vector<HidDataItem>& inputDataItems() { return inputItems_; }
+    bool readPending() const { return readPending_; }
+    bool writePending() const { return writePending_; }
+
+private:
+    std::shared_ptr<HidBackend> backend_;
+    std::vector<std::string> interfaceList_;
+    size_t listCursor_ = 0;
+    HidOpenFlags flags_;
+    std::unique_ptr<HidConnection> connection_;
+    std::string path_;
+    std::shared_ptr<const ReportDescriptor> descriptor_;
+    const TopLevelCollection* collection_ = nullptr;
+    HidCaps caps_;
+    HidAttributes attributes_;
+    std::vector<uint8_t> inputReport_, outputReport_, featureReport_;
+    std::vector<HidDataItem> inputItems_, outputItems_, featureItems_;
+    uint32_t interfaceNumber_ = 0;
+    uint32_t collectionNumber_ = 0;
+    std::atomic<bool> readPending_{false};
+    std::atomic<bool> writePending_{false};
+};
+
+}  // namespace vizor
