@@ -8,19 +8,9 @@
 #include <mutex>
 
 #include "transport/hid_device_io.h"
+#include "transport/result_codes.h"
 
 namespace vizor {
-
-// Result codes of every exchange and command. Callers test for kOk only.
-enum : int {
-    kOk = 1,
-    kNoReply = 0,              // not connected, or the reply could not be read
-    kWriteFailed = -1,
-    kReceiverNoDevice = -101,  // the receiver answered 0xAA: the device behind it is off or away
-    kStatusFF = -102,
-    kStatusFE = -103,
-    kBadBank = -201,
-};
 
 enum class LinkMode : int { wired = 1, receiver = 2 };
 
@@ -73,9 +63,12 @@ public:
     int openInterface(LinkMode which, const std::string& path);
     // Cancels a waiting transfer, then closes the interface under the I/O lock.
     void closeInterface(LinkMode which);
+    // Any thread: the exchange waiting on the active interface (or, when none waits, the next
+    // one) ends at once with its failure result, without a second read.
+    void cancelTransfer();
     void setConnected(bool connected) { connected_ = connected; }
     bool connected() const { return connected_; }
-    bool busy() const { return busy_; }
+    bool busy() const { return busyCount_.load() > 0; }
 
     std::recursive_mutex& ioLock() { return ioLock_; }
     std::recursive_mutex& spareLock() { return spareLock_; }
@@ -83,14 +76,24 @@ public:
     std::recursive_mutex& streamLock() { return streamLock_; }
 
 private:
+    int exchange(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
+                 size_t* bytesRead, bool quiet);
+    HidDeviceIo& interfaceFor(LinkMode which) { return which == LinkMode::receiver ? receiver_ : wired_; }
+    std::atomic<bool>& cancelFlag(bool receiver) { return cancelRequested_[receiver ? 1 : 0]; }
+
     std::atomic<uint16_t> dataSize_{kMaxDataSize};
-    std::atomic<bool> busy_{false};
+    // Exchanges running now; a counter so overlapping exchanges (the recoil write takes no
+    // command lock) keep the channel busy until the last one ends.
+    std::atomic<int> busyCount_{0};
     std::atomic<bool> connected_{false};
     HidDeviceIo wired_;
     HidDeviceIo receiver_;
     std::recursive_mutex ioLock_, spareLock_, commandLock_, streamLock_;
     std::atomic<bool> receiverMode_{false};
     std::atomic<uint8_t> chunkSize_{24};
+    // Set by cancelTransfer/closeInterface for the wired [0] or receiver [1] interface: a failed
+    // transfer that finds it set is not followed by a second read.
+    std::array<std::atomic<bool>, 2> cancelRequested_{};
 };
 
 }  // namespace vizor
