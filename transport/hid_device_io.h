@@ -6,21 +6,18 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "transport/hid_backend.h"
+#include "transport/hid_data_items.h"
+#include "transport/report_descriptor.h"
 
 namespace vizor {
 
-struct ReportDescriptor;     // transport/report_descriptor.h
-struct TopLevelCollection;   // transport/report_descriptor.h
-
-constexpr uint32_t kHidpStatusSuccess = 0x00110000;
 constexpr int kInfiniteTimeout = -1;
-
-enum class HidReportType { input, output, feature };
 
 struct HidCaps {
     uint16_t usagePage = 0;
@@ -31,22 +28,10 @@ struct HidCaps {
     uint16_t featureReportByteLength = 0;
     uint16_t numberInputButtonCaps = 0;
     uint16_t numberInputValueCaps = 0;
-};
-
-struct HidDataItem {
-    bool isButtonData = false;
-    uint16_t usagePage = 0;
-    uint32_t status = kHidpStatusSuccess;
-    uint32_t reportId = 0;
-    bool isDataSet = false;
-    // button item
-    uint32_t usageMinimum = 0;
-    uint32_t usageMaximum = 0;
-    std::vector<uint16_t> usages;  // capacity = maximum usage list length; 0-terminated when short
-    // value item
-    uint16_t usage = 0;
-    uint32_t rawValue = 0;
-    int32_t scaledValue = 0;
+    uint16_t numberOutputButtonCaps = 0;
+    uint16_t numberOutputValueCaps = 0;
+    uint16_t numberFeatureButtonCaps = 0;
+    uint16_t numberFeatureValueCaps = 0;
 };
 
 // Free path parsers: the hexadecimal number after the marker (case-insensitive), low 16 bits; 0 when absent.
@@ -93,15 +78,24 @@ public:
     bool readPending() const { return readPending_; }
     bool writePending() const { return writePending_; }
 
+    // The parsed descriptor of the open interface (nullptr when closed).
+    std::shared_ptr<const ReportDescriptor> reportDescriptor() const;
+    const TopLevelCollection* topLevelCollection() const;
+
 private:
+    // What a transfer needs, shared so that close() from another thread cannot pull the
+    // connection or the collection's report ids from under a waiting read.
+    struct OpenState;
+    std::shared_ptr<const OpenState> openState() const;
+    void releaseOpenState();
+
     std::shared_ptr<HidBackend> backend_;
     std::vector<std::string> interfaceList_;
     size_t listCursor_ = 0;
     HidOpenFlags flags_;
-    std::unique_ptr<HidConnection> connection_;
     std::string path_;
-    std::shared_ptr<const ReportDescriptor> descriptor_;
-    const TopLevelCollection* collection_ = nullptr;
+    mutable std::mutex stateMutex_;  // guards state_ only; held for a pointer copy, never across I/O
+    std::shared_ptr<const OpenState> state_;
     HidCaps caps_;
     HidAttributes attributes_;
     std::vector<uint8_t> inputReport_, outputReport_, featureReport_;
