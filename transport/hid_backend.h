@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,6 +68,14 @@ public:
     virtual std::unique_ptr<HidConnection> open(const std::string& path, const HidOpenFlags& flags) = 0;
     // Whether the interface is still present (the discovery thread's open with no access rights).
     virtual bool present(const std::string& path) = 0;
+    // Asks to be told when interfaces appear or disappear: `onChange` is then called (from any
+    // thread, with no lock of the caller held) after each change. False when this backend cannot
+    // tell; the caller then looks again now and then. A later call replaces the listener; an
+    // empty function removes it.
+    virtual bool watchHotplug(std::function<void()> onChange) {
+        (void)onChange;
+        return false;
+    }
 };
 
 // The backend new HidDeviceIo objects use. Set once at program start (default: none, which
