@@ -1,0 +1,293 @@
+#include "devices/mouse_device.h"
+
+#include <algorithm>
+
+#include "devices/device_list_entry.h"
+#include "devices/device_log.h"
+#include "devices/device_power_display.h"
+#include "devices/key_slot_map.h"
+#include "devices/mouse_dpi_rules.h"
+#include "devices/mouse_edits.h"
+
+namespace vizor {
+namespace {
+
+constexpr uint16_t kUsageReloadFirst = 0x401;
+constexpr uint16_t kUsageReloadSecond = 0x402;
+constexpr uint16_t kUsageRefreshFirst = 0x1000;
+constexpr uint16_t kUsageRefreshLast = 0x11FF;
+constexpr size_t kStatusBlockSize = 6;
+
+bool validStage(int stage) { return stage >= 0 && stage < kMouseStageCount; }
+
+}  // namespace
+
+CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, UiDispatcher& ui,
+                                           std::unique_ptr<MouseProfile> profile)
+    : CPellwickUSBDevice(std::move(backend), ui), profile_(std::move(profile)) {
+    if (!profile_)
+        profile_ = std::make_unique<MemoryMouseProfile>();
+}
+
+void CPellwickMouseDevice::updateLinkState() {
+    state_.connected = connected();
+    state_.link = !connected() ? MouseLink::none : receiverMode() ? MouseLink::receiver : MouseLink::wired;
+}
+
+void CPellwickMouseDevice::connect() {
+    fullRead(0);
+    applyProfile();
+    readConfiguration();
+    refreshUi();
+}
+
+bool CPellwickMouseDevice::fullRead(int bank) {
+    CommandChannel& ch = channel();
+    if (!ch.connected() || !linkGate())
+        return false;
+    ch.BeginSequence();  // acknowledged or not, the reads below tell
+    std::array<uint8_t, 34> info{};
+    if (ch.ReadDeviceInfo(info.data()) != kOk)
+        return false;
+    deviceInfo_ = info;
+    const int keys = info[5];
+    if (ch.setDataSize(static_cast<uint16_t>(3 * keys)) != kOk)
+        return false;
+    std::array<uint8_t, 512> buffer{};
+    if (ch.ReadKeyLayout(buffer.data()) != kOk)
+        return false;
+    keyLayout_ = buffer;
+    ch.ReadKeyTable(buffer.data(), bank);
+    keyTable_ = buffer;
+    ch.EndSequence(1);
+    keySlotMap_ = buildKeySlotMap(keyLayout_, keys);
+    profile_->storeDeviceKeys(keyTable_, keySlotMap_);
+    return true;
+}
+
+int CPellwickMouseDevice::readConfiguration() {
+    setLightSync(false);
+    CommandChannel& ch = channel();
+    if (!ch.connected() || !linkGate())
+        return -1;
+    uint8_t slot = 0;
+    if (ch.ReadConfig(&slot, 1, 0) != kOk)
+        return -1;
+    MouseConfigRecord read{};
+    if (ch.ReadConfig(read.data(), read.size(), slot * kMouseRecordStride) != kOk)
+        return -1;
+    record_ = decodeMouseRecord(read, slot, profile_->effectCodes(), state_);
+    profile_->storeLight(state_.light);
+    profile_->storeDpiStages(state_.stages);
+    profile_->storeActiveStage(state_.activeStage);
+    profile_->storeSettings(state_.settings);
+    profile_->save();
+    return slot;
+}
+
+void CPellwickMouseDevice::reloadFromDevice() {
+    readConfiguration();
+    refreshUi();
+}
+
+int CPellwickMouseDevice::applyProfile() {
+    profile_->load(profileName());
+    // The key list (and the mouse's own keys replacing its assignments unless the user just
+    // picked this profile) belongs to the key assignment model.
+    profileOnlyKeys_ = false;
+    state_.light = profile_->light();
+    state_.stages = profile_->dpiStages();
+    state_.activeStage = profile_->activeStage();
+    state_.settings = profile_->settings();
+    return 1;
+}
+
+void CPellwickMouseDevice::refreshUi() {
+    updateLinkState();
+    notify(DeviceChange::state);
+}
+
+void CPellwickMouseDevice::resetToDefault() {
+    profile_->resetToDefault();
+    applyProfile();
+    refreshUi();
+}
+
+void CPellwickMouseDevice::pickProfile(const std::string& name) {
+    setProfileName(name);
+    profileOnlyKeys_ = true;
+    applyProfile();
+    applyMacroKeys();
+    refreshUi();
+    writeConfiguration(0, 0);
+}
+
+void CPellwickMouseDevice::saveProfile() { profile_->save(); }
+
+void CPellwickMouseDevice::setLightInfo(const std::array<uint8_t, 14>& info) {
+    CPellwickUSBDevice::setLightInfo(info);
+    state_.light = MouseLight{info[0], info[1], info[2], info[3], info[4], info[5], info[6], info[7]};
+    profile_->storeLight(state_.light);
+}
+
+FunctionPages CPellwickMouseDevice::setFunctionTab(int page) {
+    // The page also hides its hint ("device_tishi_info") here.
+    return CPellwickUSBDevice::setFunctionTab(page);
+}
+
+int CPellwickMouseDevice::writeConfiguration(int slot, uint8_t firstByte) {
+    const MouseConfigRecord next = encodeMouseRecord(record_, state_, profile_->effectCodes(), firstByte);
+    if (!mouseRecordMaySend(next))
+        return 0;
+    record_ = next;
+    CommandChannel& ch = channel();
+    if (!ch.connected())
+        return 0;
+    std::array<uint8_t, kMouseRecordStride> buffer{};
+    std::copy(next.begin(), next.end(), buffer.begin());
+    if (!linkGate())
+        return 0;
+    int result = ch.BeginSequence();
+    if (result != kOk)
+        return result;
+    if (!linkGate())
+        return 0;
+    result = ch.WriteConfig(buffer.data(), kMouseRecordSize, static_cast<uint32_t>(slot) * kMouseRecordStride);
+    if (result != kOk)
+        return result;
+    if (!linkGate())
+        return 0;
+    return ch.EndSequence(1);
+}
+
+void CPellwickMouseDevice::refreshPower() {
+    CommandChannel& ch = channel();
+    if (!ch.connected() || powerPaused() || !linkGate())
+        return;
+    std::array<uint8_t, kStatusBlockSize> block{};
+    if (ch.ReadStatus(block.data(), block.size(), 0) != kOk)
+        return;
+    block[3] = ch.receiverMode() ? 1 : 0;
+    state_.power = PowerStatus{block[0], block[1], block[3], block[5], true};
+    if (DevicePowerDisplay* display = powerDisplay())
+        display->showStatusBlock(block);
+    notify(DeviceChange::power);
+}
+
+bool CPellwickMouseDevice::isLinkUp() {
+    return connected() && receiverMode() && channel().CheckReceiverLink();
+}
+
+void CPellwickMouseDevice::onNotification(LinkMode via, uint16_t usage) {
+    (void)via;
+    if (usage == kUsageReloadFirst || usage == kUsageReloadSecond) {
+        deviceLog("接收到自动添加设备的同步信息要求");
+        postToUi([this] {
+            if (DeviceListEntry* entry = listEntry())
+                entry->armTimer(kReloadTimer, kReloadDelay);
+            else
+                ui().setTimer(this, kReloadTimer, kReloadDelay, [this] { reloadFromDevice(); });
+        });
+    } else if (usage >= kUsageRefreshFirst && usage <= kUsageRefreshLast) {
+        postToUi([this] {
+            if (connected())
+                refreshUi();
+        });
+    }
+    // 0x403 triggers a light preview effect; everything else is not for us.
+}
+
+std::vector<MouseDpiStage> CPellwickMouseDevice::stagesOfLastRecord() const {
+    MouseWorkingState scratch;
+    decodeMouseRecord(record_, record_[0], {}, scratch);
+    return scratch.stages;
+}
+
+bool CPellwickMouseDevice::stageEnableEditable(int stage) const {
+    return vizor::stageEnableEditable(state_.stages, state_.activeStage, stage);
+}
+
+void CPellwickMouseDevice::storeStagesAndWrite() {
+    profile_->storeDpiStages(state_.stages);
+    profile_->storeActiveStage(state_.activeStage);
+    profile_->save();
+    writeConfiguration(0, 0);
+    refreshUi();
+}
+
+void CPellwickMouseDevice::storeSettingsAndWrite(bool send) {
+    profile_->storeSettings(state_.settings);
+    profile_->save();
+    if (send)
+        writeConfiguration(0, 0);
+    refreshUi();
+}
+
+bool CPellwickMouseDevice::releaseDpiSlider(int stage, int value) {
+    if (!validStage(stage))
+        return false;
+    growStagesTo(state_.stages, stage, stagesOfLastRecord());
+    state_.stages[static_cast<size_t>(stage)].dpiX = static_cast<uint16_t>(dpiFromSlider(value));
+    storeStagesAndWrite();
+    return true;
+}
+
+bool CPellwickMouseDevice::confirmDpiEdit(int stage, long long value) {
+    if (!validStage(stage))
+        return false;
+    growStagesTo(state_.stages, stage, stagesOfLastRecord());
+    state_.stages[static_cast<size_t>(stage)].dpiX = static_cast<uint16_t>(dpiFromTyped(value));
+    storeStagesAndWrite();
+    return true;
+}
+
+bool CPellwickMouseDevice::confirmDpiEditText(int stage, std::string_view text) {
+    const auto value = parseDpiText(text);
+    return value && confirmDpiEdit(stage, *value);
+}
+
+bool CPellwickMouseDevice::setStageEnabled(int stage, bool enabled) {
+    if (!validStage(stage))
+        return false;
+    // At least one stage stays enabled, and the active one cannot be switched off.
+    if (!enabled && !stageEnableEditable(stage))
+        return false;
+    growStagesTo(state_.stages, stage, stagesOfLastRecord());
+    state_.stages[static_cast<size_t>(stage)].enabled = enabled ? 1 : 0;
+    storeStagesAndWrite();
+    return true;
+}
+
+bool CPellwickMouseDevice::selectStage(int stage) {
+    if (!validStage(stage))
+        return false;
+    state_.activeStage = stage;
+    // The sliders hold the values the page shows: taking them again rounds each one up.
+    for (MouseDpiStage& s : state_.stages)
+        s.dpiX = static_cast<uint16_t>(dpiFromSlider(s.dpiX));
+    storeStagesAndWrite();
+    return true;
+}
+
+bool CPellwickMouseDevice::setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue) {
+    if (!validStage(stage))
+        return false;
+    growStagesTo(state_.stages, stage, stagesOfLastRecord());
+    MouseDpiStage& s = state_.stages[static_cast<size_t>(stage)];
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+    storeStagesAndWrite();
+    return true;
+}
+
+bool CPellwickMouseDevice::editSetting(MouseSetting setting, int value) {
+    const MouseSettingEdit* edit = findMouseSettingEdit(setting);
+    if (!edit || value < 0 || value > edit->maxValue)
+        return false;
+    state_.settings.set(setting, static_cast<uint16_t>(value));
+    storeSettingsAndWrite(edit->sendsToDevice);
+    return true;
+}
+
+}  // namespace vizor

@@ -1,0 +1,170 @@
+#pragma once
+// The device object every device kind derives from: its identity, command channel and
+// notification interfaces, and the ordered operations the device manager, the list entry's
+// timers and the page call. The defaults here do nothing; each kind overrides what it has.
+// All operations run on the UI thread; notification threads only post to it.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/device_change.h"
+#include "devices/device_tables.h"
+#include "devices/notification_reader.h"
+#include "devices/ui_dispatcher.h"
+#include "transport/command_channel.h"
+
+namespace vizor {
+
+class DeviceListEntry;
+class DevicePowerDisplay;
+
+// Which function and key pages the page shows (setFunctionTab).
+struct FunctionPages {
+    int functionPage = 0;
+    int keyPage = 0;
+};
+
+class CPellwickUSBDevice {
+public:
+    CPellwickUSBDevice(std::shared_ptr<HidBackend> backend, UiDispatcher& ui);
+    virtual ~CPellwickUSBDevice();
+    CPellwickUSBDevice(const CPellwickUSBDevice&) = delete;
+    CPellwickUSBDevice& operator=(const CPellwickUSBDevice&) = delete;
+
+    // Ordered operations (defaults: nothing, 0, or as commented).
+    virtual void initPanel();
+    virtual void applyLightSettings() {}
+    virtual void pushLightFrame() {}
+    void setLedColour(int index, uint32_t value);
+    uint32_t getLedColour(int index) const;
+    virtual void connect() {}
+    virtual void reloadFromDevice() {}
+    virtual void refreshPower() {}
+    virtual bool isLinkUp() { return true; }
+    virtual int applyProfile() { return 0; }
+    virtual void refreshUi() { notify(DeviceChange::state); }
+    virtual void applyMacroKeys() {}
+    virtual void resetToDefault() {}
+    virtual int writeKeyTable() { return 0; }
+    virtual int writeKeyTableFromList() { return 0; }
+    virtual int writeMacros() { return 0; }
+    virtual int writeConfiguration(int slot, uint8_t firstByte);
+    virtual void loadNameCatalogues() {}
+    void setKeyNames(std::map<int, std::string> names) { keyNames_ = std::move(names); }
+    void clearLightBuffers();
+    virtual FunctionPages setFunctionTab(int page);
+    int getFunctionTab() const { return functionTab_; }
+    virtual void resolveProfilePaths() {}
+    virtual std::string getProfileName() const { return {}; }
+    virtual void saveProfile() {}
+    virtual void setDeviceType(int value) { deviceType_ = value; }
+    int getDeviceType() const { return deviceType_; }
+    virtual void setLightInfo(const std::array<uint8_t, 14>& info) { lightInfo_ = info; }
+    const std::array<uint8_t, 14>& lightInfo() const { return lightInfo_; }
+    virtual void selectKey(int index) { selectedKey_ = index; }
+    int selectedKey() const { return selectedKey_; }
+    // Whether the list entry should push light frames (timer 1000): only with a light engine.
+    virtual bool wantsLightFrames() const { return false; }
+
+    // Notification interfaces: `which` is the link the interface belongs to.
+    void openNotification(LinkMode which, const std::string& path);
+    void closeNotification(LinkMode which);
+    bool notificationOpen(LinkMode which) const;
+
+    // Identity and presentation, set by the device manager.
+    void setIdentity(const DeviceDescriptor& identity);
+    const DeviceDescriptor& identity() const { return identity_; }
+    DeviceKind kind() const { return identity_.kind; }
+    uint16_t role() const { return identity_.role; }
+    void setLayoutName(std::string name) { layoutName_ = std::move(name); }
+    const std::string& layoutName() const { return layoutName_; }
+    void setKeyCount(int count) { keyCount_ = count; }
+    int keyCount() const { return keyCount_; }
+    void setLedCount(int count);
+    int ledCount() const { return static_cast<int>(ledColours_.size()); }
+    void setDeviceTypeIndex(int index) { deviceTypeIndex_ = index; }
+    int deviceTypeIndex() const { return deviceTypeIndex_; }
+    void setHasPowerDisplay(bool has) { hasPowerDisplay_ = has; }
+    bool hasPowerDisplay() const { return hasPowerDisplay_; }
+    void setPowerPaused(bool paused);
+    bool powerPaused() const { return powerPaused_; }
+    void setLogoLightPosition(int position) { logoLightPosition_ = position; }
+    int logoLightPosition() const { return logoLightPosition_; }
+    virtual void setProfileName(std::string name) { profileName_ = std::move(name); }
+    const std::string& profileName() const { return profileName_; }
+    void setProfileFolderName(std::string name) { profileFolderName_ = std::move(name); }
+    const std::string& profileFolderName() const { return profileFolderName_; }
+    void setLightConfigPrefix(std::string prefix) { lightConfigPrefix_ = std::move(prefix); }
+    const std::string& lightConfigPrefix() const { return lightConfigPrefix_; }
+    void setListEntry(DeviceListEntry* entry) { listEntry_ = entry; }
+    DeviceListEntry* listEntry() const { return listEntry_; }
+    void setPowerDisplay(DevicePowerDisplay* display) { powerDisplay_ = display; }
+    DevicePowerDisplay* powerDisplay() const { return powerDisplay_; }
+    void setLightControl(bool on);
+    bool lightControl() const { return lightControl_; }
+    void setApplicationActive(bool active) { applicationActive_ = active; }
+    bool applicationActive() const { return applicationActive_; }
+    void setLightSync(bool on) { lightSync_ = on; }
+    bool lightSync() const { return lightSync_; }
+    void setSyncPossible(bool possible) { syncPossible_ = possible; }
+    bool syncPossible() const { return syncPossible_; }
+
+    CommandChannel& channel() { return *channel_; }
+    const CommandChannel& channel() const { return *channel_; }
+    bool connected() const { return channel_->connected(); }
+    bool receiverMode() const { return channel_->receiverMode(); }
+    UiDispatcher& ui() { return ui_; }
+
+    // Viewers of the device (the page, the command line). Called on the UI thread.
+    int addChangeListener(DeviceChangeListener listener);
+    void removeChangeListener(int id);
+
+protected:
+    void notify(DeviceChange change);
+    // Called on a notification thread with the first usage of a report.
+    virtual void onNotification(LinkMode via, uint16_t usage) { (void)via, (void)usage; }
+    // In receiver mode a command goes out only while the receiver still hears the device.
+    bool linkGate() { return channel_->CheckReceiverLink(); }
+    // Posts to the UI thread; the task is dropped when this device is gone by then.
+    void postToUi(UiDispatcher::Task task);
+
+    std::shared_ptr<HidBackend> backend_;
+
+private:
+    NotificationReader& reader(LinkMode which);
+
+    UiDispatcher& ui_;
+    std::unique_ptr<CommandChannel> channel_;
+    std::unique_ptr<NotificationReader> wiredNotification_;
+    std::unique_ptr<NotificationReader> receiverNotification_;
+    DeviceDescriptor identity_{};
+    std::string layoutName_, profileName_, profileFolderName_, lightConfigPrefix_ = "quelt_light";
+    int keyCount_ = 0;
+    int deviceTypeIndex_ = 0;
+    int deviceType_ = 0;
+    int selectedKey_ = -1;
+    int functionTab_ = 1;
+    int logoLightPosition_ = -1;
+    bool hasPowerDisplay_ = false;
+    bool powerPaused_ = false;
+    bool lightControl_ = true;
+    bool applicationActive_ = true;
+    bool syncPossible_ = false;
+    std::atomic<bool> lightSync_{false};
+    std::vector<uint32_t> ledColours_;
+    std::array<uint8_t, 14> lightInfo_{};
+    std::map<int, std::string> keyNames_;
+    DeviceListEntry* listEntry_ = nullptr;
+    DevicePowerDisplay* powerDisplay_ = nullptr;
+    std::map<int, DeviceChangeListener> listeners_;
+    int nextListenerId_ = 1;
+    FunctionPages pages_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace vizor
