@@ -1,0 +1,25 @@
+#pragma once
+// Where the suite's files are: the delivered data folder (skin, DefaultData, languages) and the
+// per-user application data root with one profile folder per device kind.
+
+#include <string>
+#include <string_view>
+
+namespace vizor {
+
+inline constexpr std::string_view kApplicationFolderName = "VELDO Vizor Udaru";
+
+// The delivered data folder, first found of: $VIZOR_DATA_DIR; <program>/../share/vizor-udaru;
+// the installed data folder; the source tree's data folder. No trailing "/".
+std::string dataDirectory();
+// dataDirectory() + "/DefaultData/".
+std::string defaultDataFolder();
+// $XDG_DATA_HOME (or ~/.local/share) + "/VELDO Vizor Udaru/", created when missing.
+std::string applicationDataRoot();
+// applicationDataRoot() + folder + "/", created when missing (folder: "mouse", "keyboard",
+// "MousePad", "HD").
+std::string userProfileFolder(std::string_view deviceFolder);
+// defaultDataFolder() + folder + ".Json".
+std::string defaultProfileFile(std::string_view deviceFolder);
+
+}  // namespace vizor

@@ -1,0 +1,166 @@
+#include "profiles/json_file_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include "profiles/profile_log.h"
+
+namespace vizor {
+namespace {
+
+void logOpen(int errorCode) {
+    char line[64];
+    std::snprintf(line, sizeof line, "readjsonFile 错误吗：：%d\n", errorCode);
+    profileLog(line);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string parentFolder(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string hiddenTempName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    auto slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+std::string JsonFileStore::readTextFile(const std::string& path) const {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    logOpen(fd < 0 ? errno : 0);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxJsonFileBytes) {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        // Only a whole file counts: one that shrank while being read is not taken.
+        if (done != text.size()) text.clear();
+    }
+    ::close(fd);
+    return text;
+}
+
+Json::Value JsonFileStore::parseJsonText(std::string_view text) {
+    Json::Value root;
+    try {
+        Json::Reader reader(Json::Features::all());
+        if (!reader.parse(text.data(), text.data() + text.size(), root, true)) return Json::Value();
+    } catch (const std::exception&) {
+        // The reader throws on nesting beyond its stack limit: such a file is simply not ours.
+        return Json::Value();
+    }
+    return root;
+}
+
+Json::Value JsonFileStore::readJsonFile(const std::string& path) const {
+    std::string text = readTextFile(path);
+    if (text.empty()) {
+        profileLog(path);
+        return Json::Value();
+    }
+    return parseJsonText(text);
+}
+
+std::string JsonFileStore::styledText(const Json::Value& value) {
+    Json::StyledWriter writer;
+    return writer.write(value) + "\n";
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string temp = hiddenTempName(path);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here does not undo the save.
+    int dir = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool JsonFileStore::writeJsonFile(const std::string& path, const Json::Value& value) const {
+    return writeFileAtomically(path, styledText(value));
+}
+
+std::string JsonFileStore::formatTimestampId(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    auto sinceEpoch = time.time_since_epoch();
+    auto secs = duration_cast<seconds>(sinceEpoch);
+    auto millis = duration_cast<milliseconds>(sinceEpoch - secs).count();
+    if (millis < 0) {
+        millis += 1000;
+        secs -= seconds(1);
+    }
+    std::time_t t = static_cast<std::time_t>(secs.count());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d_%02d_%02d_%02d_%02d_%02d_%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+std::string JsonFileStore::makeTimestampId() const {
+    using namespace std::chrono;
+    static std::mutex mutex;
+    static time_point<system_clock, milliseconds> lastIssued{};
+    std::lock_guard lock(mutex);
+    auto now = time_point_cast<milliseconds>(system_clock::now());
+    // Never the same millisecond twice, and never backwards when the clock is set back.
+    if (now <= lastIssued) now = lastIssued + milliseconds(1);
+    lastIssued = now;
+    return formatTimestampId(now);
+}
+
+std::string JsonFileStore::fileTitle(std::string_view path) {
+    auto slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    auto dot = name.find_last_of('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    return std::string(name);
+}
+
+}  // namespace vizor

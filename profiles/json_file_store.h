@@ -1,0 +1,42 @@
+#pragma once
+// Whole-file JSON reads and writes in the one form every document of the suite uses:
+// read with comments allowed (and kept), written in the styled form followed by one newline.
+// Writes are atomic: a crash or a full disk in the middle of a save leaves the old file whole.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include <json/value.h>
+
+namespace vizor {
+
+// Files larger than this are not documents of ours; they read as empty.
+inline constexpr long long kMaxJsonFileBytes = 64ll * 1024 * 1024;
+
+class JsonFileStore {
+public:
+    // The whole file, or empty text when it cannot be read whole.
+    std::string readTextFile(const std::string& path) const;
+    // The parsed document, or null when the file is missing, empty, too large or not JSON.
+    Json::Value readJsonFile(const std::string& path) const;
+    // Writes the styled form through a temporary file beside the target, flushed to disk and
+    // renamed over it. Returns false (and leaves the target untouched) when anything fails.
+    bool writeJsonFile(const std::string& path, const Json::Value& value) const;
+
+    // Identifier of a new profile: local time "YYYY_MM_DD_hh_mm_ss_mmm". Ids handed out by one
+    // process are strictly increasing, so two made within one millisecond still differ.
+    std::string makeTimestampId() const;
+    // The file name without folder and extension ("a/b/Game.json" -> "Game", ".json" -> "").
+    static std::string fileTitle(std::string_view path);
+
+    // Parsing and formatting without files, shared with the tests and the fuzz targets.
+    static Json::Value parseJsonText(std::string_view text);
+    static std::string styledText(const Json::Value& value);
+    static std::string formatTimestampId(std::chrono::system_clock::time_point time);
+};
+
+// Writes bytes to path atomically (temporary file, fsync, rename). False on any failure.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace vizor
