@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ public:
     bool enumerate(std::vector<std::string>& paths) override;
     std::unique_ptr<HidConnection> open(const std::string& path, const HidOpenFlags& flags) override;
     bool present(const std::string& path) override;
+    // Called after every plug, unplug and state load that changed the bus.
+    bool watchHotplug(std::function<void()> onChange) override;
 
     // Bus. Unplugging makes every waiting read of the device's interfaces return `cancelled`
     // at once; its open connections stay dead even after a re-plug (a new node appears).
