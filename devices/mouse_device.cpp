@@ -8,6 +8,7 @@
 #include "devices/key_slot_map.h"
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
+#include "devices/read_sequences.h"
 
 namespace vizor {
 namespace {
@@ -16,7 +17,6 @@ constexpr uint16_t kUsageReloadFirst = 0x401;
 constexpr uint16_t kUsageReloadSecond = 0x402;
 constexpr uint16_t kUsageRefreshFirst = 0x1000;
 constexpr uint16_t kUsageRefreshLast = 0x11FF;
-constexpr size_t kStatusBlockSize = 6;
 
 bool validStage(int stage) { return stage >= 0 && stage < kMouseStageCount; }
 
@@ -34,55 +34,49 @@ void CPellwickMouseDevice::updateLinkState() {
     state_.link = !connected() ? MouseLink::none : receiverMode() ? MouseLink::receiver : MouseLink::wired;
 }
 
+void CPellwickMouseDevice::announceLinkChange() {
+    updateLinkState();
+    notify(DeviceChange::link);
+}
+
 void CPellwickMouseDevice::connect() {
-    fullRead(0);
+    fullRead();
     applyProfile();
     readConfiguration();
     refreshUi();
 }
 
-bool CPellwickMouseDevice::fullRead(int bank) {
-    CommandChannel& ch = channel();
-    if (!ch.connected() || !linkGate())
+bool CPellwickMouseDevice::fullRead() {
+    if (!connected())
         return false;
-    ch.BeginSequence();  // acknowledged or not, the reads below tell
-    std::array<uint8_t, 34> info{};
-    if (ch.ReadDeviceInfo(info.data()) != kOk)
+    const FullReadResult read = readFull(channel());
+    if (read.keyLayout.empty())
         return false;
-    deviceInfo_ = info;
-    const int keys = info[5];
-    if (ch.setDataSize(static_cast<uint16_t>(3 * keys)) != kOk)
-        return false;
-    std::array<uint8_t, 512> buffer{};
-    if (ch.ReadKeyLayout(buffer.data()) != kOk)
-        return false;
-    keyLayout_ = buffer;
-    ch.ReadKeyTable(buffer.data(), bank);
-    keyTable_ = buffer;
-    ch.EndSequence(1);
-    keySlotMap_ = buildKeySlotMap(keyLayout_, keys);
+    deviceInfo_ = read.deviceInfo;
+    std::copy(read.keyLayout.begin(), read.keyLayout.end(), keyLayout_.begin());
+    if (!read.keyTable.empty())
+        std::copy(read.keyTable.begin(), read.keyTable.end(), keyTable_.begin());
+    keySlotMap_ = buildKeySlotMap(keyLayout_, read.keyCount());
     profile_->storeDeviceKeys(keyTable_, keySlotMap_);
     return true;
 }
 
 int CPellwickMouseDevice::readConfiguration() {
     setLightSync(false);
-    CommandChannel& ch = channel();
-    if (!ch.connected() || !linkGate())
+    if (!connected())
         return -1;
-    uint8_t slot = 0;
-    if (ch.ReadConfig(&slot, 1, 0) != kOk)
+    const ConfigReadResult read = vizor::readConfiguration(channel(), kMouseConfigShape);
+    if (read.result != kOk || read.record.size() != kMouseRecordSize)
         return -1;
-    MouseConfigRecord read{};
-    if (ch.ReadConfig(read.data(), read.size(), slot * kMouseRecordStride) != kOk)
-        return -1;
-    record_ = decodeMouseRecord(read, slot, profile_->effectCodes(), state_);
+    MouseConfigRecord raw{};
+    std::copy(read.record.begin(), read.record.end(), raw.begin());
+    record_ = decodeMouseRecord(raw, read.slot, profile_->effectCodes(), state_);
     profile_->storeLight(state_.light);
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
     profile_->storeSettings(state_.settings);
     profile_->save();
-    return slot;
+    return read.slot;
 }
 
 void CPellwickMouseDevice::reloadFromDevice() {
@@ -161,13 +155,13 @@ int CPellwickMouseDevice::writeConfiguration(int slot, uint8_t firstByte) {
 }
 
 void CPellwickMouseDevice::refreshPower() {
-    CommandChannel& ch = channel();
-    if (!ch.connected() || powerPaused() || !linkGate())
+    if (!connected() || powerPaused())
         return;
-    std::array<uint8_t, kStatusBlockSize> block{};
-    if (ch.ReadStatus(block.data(), block.size(), 0) != kOk)
+    StatusReadResult read = readStatusBlock(channel());
+    if (read.result != kOk)
         return;
-    block[3] = ch.receiverMode() ? 1 : 0;
+    std::array<uint8_t, kStatusBlockLength>& block = read.block;
+    block[3] = receiverMode() ? 1 : 0;
     state_.power = PowerStatus{block[0], block[1], block[3], block[5], true};
     if (DevicePowerDisplay* display = powerDisplay())
         display->showStatusBlock(block);

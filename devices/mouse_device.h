@@ -37,9 +37,10 @@ public:
     void setLightInfo(const std::array<uint8_t, 14>& info) override;
     FunctionPages setFunctionTab(int page) override;
     std::string getProfileName() const override { return profileName(); }
+    void announceLinkChange() override;
 
     // The sequences (true when they ran to the end).
-    bool fullRead(int bank = 0);
+    bool fullRead();
     // Returns the mouse's active profile slot, or -1 when the read did not complete.
     int readConfiguration();
     // The user picked another profile: load it alone (the mouse's keys do not override it),

@@ -120,6 +120,9 @@ public:
     bool receiverMode() const { return channel_->receiverMode(); }
     UiDispatcher& ui() { return ui_; }
 
+    // The device manager opened, closed or switched the command link.
+    virtual void announceLinkChange() { notify(DeviceChange::link); }
+
     // Viewers of the device (the page, the command line). Called on the UI thread.
     int addChangeListener(DeviceChangeListener listener);
     void removeChangeListener(int id);
