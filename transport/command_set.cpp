@@ -103,6 +103,9 @@ int transferBlock(CommandChannel& channel, const CommandTraits& command, const B
         return kNoReply;
 
     const size_t chunk = command.fixedChunk ? command.fixedChunk : channel.chunkSize();
+    // Held for the whole block (each chunk takes it again; it is recursive) so that no other
+    // command's packet lands between two chunks of this one on the wire.
+    auto blockLock = take(channel, command.guard);
     // Built once: payload bytes past a shorter chunk keep what the previous chunk put there.
     CommandPacket request(command.code);
     for (size_t position = 0; position < block.length; position += chunk) {
