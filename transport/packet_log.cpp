@@ -20,7 +20,6 @@ constexpr std::array<std::string_view, kLineBytes / kGroupBytes> kGroupSeparator
 class Sink {
 public:
     Sink() { configureFromEnvironment(); }
-    ~Sink() { closeFile(); }
 
     bool configureFromEnvironment()
     {
@@ -95,10 +94,11 @@ private:
     std::atomic<bool> enabled_{false};
 };
 
+// Never destroyed: threads and static destructors may still log while the program exits.
 Sink& sink()
 {
-    static Sink instance;
-    return instance;
+    static Sink* const instance = new Sink;
+    return *instance;
 }
 
 }  // namespace
