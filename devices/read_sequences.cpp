@@ -28,6 +28,18 @@ FullReadResult readFull(CommandChannel& channel, KeyTableKind keys) {
     return out;
 }
 
+FullReadResult readIdentity(CommandChannel& channel) {
+    FullReadResult out;
+    if (!channel.CheckReceiverLink()) {
+        out.result = kReceiverNoDevice;
+        return out;
+    }
+    channel.BeginSequence();
+    out.result = channel.ReadDeviceInfo(out.deviceInfo.data());
+    channel.EndSequence(1);
+    return out;
+}
+
 ConfigReadResult readConfiguration(CommandChannel& channel, ConfigRecordShape shape) {
     ConfigReadResult out;
     if (!channel.CheckReceiverLink()) {

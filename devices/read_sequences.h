@@ -51,6 +51,10 @@ struct StatusReadResult {
 // sends nothing else.
 FullReadResult readFull(CommandChannel& channel, KeyTableKind keys = KeyTableKind::keyTable);
 
+// BeginSequence, ReadDeviceInfo, EndSequence(1): what the mouse pad and the headset read at
+// connection. Only the info block's result counts.
+FullReadResult readIdentity(CommandChannel& channel);
+
 // ReadConfig of 1 byte at 0 (the slot p), then the record at p * stride.
 ConfigReadResult readConfiguration(CommandChannel& channel, ConfigRecordShape shape);
 

@@ -1,0 +1,37 @@
+#pragma once
+// The sub-commands of vizorctl: one file each, listed in the table of cli_commands.cpp.
+
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transport/hid_backend.h"
+
+namespace vizor::cli {
+
+struct CliContext {
+    std::shared_ptr<HidBackend> backend;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct CliCommand {
+    std::string_view name;
+    std::string_view usage;    // arguments after the name
+    std::string_view summary;  // one line
+    // Exit status of the program.
+    int (*run)(CliContext& context, const std::vector<std::string>& args);
+};
+
+std::span<const CliCommand> commands();
+const CliCommand* findCommand(std::string_view name);
+
+// One function per command file.
+int runList(CliContext& context, const std::vector<std::string>& args);
+int runInfo(CliContext& context, const std::vector<std::string>& args);
+int runDescriptor(CliContext& context, const std::vector<std::string>& args);
+
+}  // namespace vizor::cli

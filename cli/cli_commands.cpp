@@ -1,0 +1,30 @@
+#include <array>
+
+#include "cli/cli_command.h"
+
+namespace vizor::cli {
+
+namespace {
+
+const std::array<CliCommand, 3> kCommands{{
+    {"list", "[--supported-only]",
+     "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
+     "exit 1 when none)",
+     runList},
+    {"info", "", "read every supported device and print its info block, status and configuration as JSON",
+     runInfo},
+    {"descriptor", "FILE|/dev/hidrawN", "decode a report descriptor (raw or hex bytes, or a node's own) as JSON",
+     runDescriptor},
+}};
+
+}  // namespace
+
+std::span<const CliCommand> commands() { return kCommands; }
+
+const CliCommand* findCommand(std::string_view name) {
+    for (const CliCommand& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+}  // namespace vizor::cli
