@@ -45,9 +45,15 @@ void HidrawConnection::cancel() {
     [[maybe_unused]] ssize_t n = ::write(cancelFd_, &one, sizeof one);
 }
 
+void HidrawConnection::shutdown() {
+    shutDown_ = true;
+    cancel();  // wakes the waiters; none of them takes the signal while shut down
+}
+
 HidrawConnection::Wait HidrawConnection::waitFor(short events, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
+        if (shutDown_) return Wait::cancelled;
         pollfd fds[2] = {{cancelFd_, POLLIN, 0}, {fd_, events, 0}};
         const int n = ::poll(fds, 2, remainingMs(deadline, timeoutMs));
         if (n < 0) {
@@ -56,6 +62,7 @@ HidrawConnection::Wait HidrawConnection::waitFor(short events, int timeoutMs) {
         }
         if (n == 0) return Wait::timedOut;
         if (fds[0].revents & POLLIN) {
+            if (shutDown_) return Wait::cancelled;
             uint64_t count = 0;
             // Reading resets the signal (auto-reset); another waiter may have taken it first.
             if (::read(cancelFd_, &count, sizeof count) == ssize_t(sizeof count)) return Wait::cancelled;

@@ -2,6 +2,8 @@
 // One open hidraw node, seen as one top-level collection: reads and writes wait with poll(2)
 // on the node and on an eventfd that cancel() signals, never longer than their time limit.
 
+#include <atomic>
+
 #include "transport/hid_backend.h"
 
 namespace vizor {
@@ -25,12 +27,14 @@ public:
     HidIoResult read(std::span<uint8_t> buf, int timeoutMs) override;
     HidIoResult write(std::span<const uint8_t> report, int timeoutMs) override;
     void cancel() override;
+    void shutdown() override;
 
 private:
     enum class Wait { ready, timedOut, cancelled, gone, failed };
     // Waits until the node is ready for `events`, the cancel signal fires or the time passes.
     Wait waitFor(short events, int timeoutMs);
 
+    std::atomic<bool> shutDown_{false};
     int fd_ = -1;
     int cancelFd_ = -1;
     HidAttributes attributes_;

@@ -58,6 +58,9 @@ public:
     // Callable from any thread: a waiting read or write returns `cancelled` at once.
     // When nothing waits, the next wait returns `cancelled` (an auto-reset signal).
     virtual void cancel() = 0;
+    // The interface is being closed: every transfer waiting now, on any thread, and every later
+    // one returns `cancelled` (cancel() alone would release only one of a read and a write).
+    virtual void shutdown() { cancel(); }
 };
 
 class HidBackend {

@@ -92,8 +92,8 @@ void HidDeviceIo::releaseOpenState() {
         std::lock_guard lock(stateMutex_);
         old.swap(state_);
     }
-    // A transfer that already holds the connection is woken; the connection closes when it lets go.
-    if (old) old->connection->cancel();
+    // Transfers that already hold the connection are woken; the connection closes when they let go.
+    if (old) old->connection->shutdown();
 }
 
 int HidDeviceIo::open(const std::string& path, bool readAccess, bool writeAccess, bool overlapped, bool exclusive) {

@@ -202,6 +202,25 @@ TEST_F(HidrawIo, CloseFromAnotherThreadEndsAWaitingRead) {
     EXPECT_FALSE(vendor.isOpen());
 }
 
+TEST_F(HidrawIo, CloseEndsAWaitingReadAndAWaitingWriteTogether) {
+    HidDeviceIo vendor(backend_);
+    ASSERT_EQ(vendor.open(vendorPath(), true, true, true, false), 1);
+    // The device takes nothing: fill the node's queue until a write cannot go out at once.
+    const std::vector<uint8_t> request = vendorReport(0);
+    int queued = 0;
+    while (queued < 100000 && vendor.writeReport(request.data(), request.size(), nullptr, 0) == 1) ++queued;
+    ASSERT_LT(queued, 100000);
+    std::vector<uint8_t> buf(64);
+    auto reader = std::async(std::launch::async, [&] { return vendor.readReport(buf.data(), buf.size(), nullptr, kInfiniteTimeout); });
+    auto writer = std::async(std::launch::async, [&] { return vendor.writeReport(request.data(), request.size(), nullptr, kInfiniteTimeout); });
+    while (!vendor.readPending() || !vendor.writePending()) std::this_thread::sleep_for(1ms);
+    vendor.close();
+    ASSERT_EQ(reader.wait_for(kReturnsPromptly), std::future_status::ready);
+    ASSERT_EQ(writer.wait_for(kReturnsPromptly), std::future_status::ready);
+    EXPECT_EQ(reader.get(), 0);
+    EXPECT_EQ(writer.get(), 0);
+}
+
 TEST_F(HidrawIo, DeviceUnpluggedDuringAReadEndsIt) {
     HidDeviceIo vendor(backend_);
     ASSERT_EQ(vendor.open(vendorPath(), true, true, true, false), 1);
