@@ -1,0 +1,26 @@
+#pragma once
+// The audio spectrum strip: 500 values (0..8192) drawn as one-pixel black columns every second
+// pixel on white, each rising from the bottom in proportion to its value.
+#include <array>
+
+#include "app/ui/label.h"
+
+namespace vui {
+
+class CAudioRecordUI : public CLabelUI {
+ public:
+  static constexpr int kValueCount = 500;
+  static constexpr int kFullScale = 8192;
+  CAudioRecordUI();
+  QString GetClass() const override { return QStringLiteral("AudioRecord"); }
+  std::int32_t GetValue(int index) const;
+  void SetValue(int index, std::int32_t value);
+  // Copies up to kValueCount values and repaints once.
+  void SetValues(const std::int32_t* values, int count);
+  void DoPaint(QPainter& painter) override;
+
+ private:
+  std::array<std::int32_t, kValueCount> values_{};
+};
+
+}  // namespace vui
