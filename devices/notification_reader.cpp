@@ -33,7 +33,8 @@ void NotificationReader::stop() {
 void NotificationReader::run(std::stop_token stop) {
     const size_t length = std::max<size_t>(io_.caps().inputReportByteLength, 2);
     std::vector<uint8_t> report(length);
-    std::vector<HidDataItem> items;
+    // The interface's input items, laid out when it was opened; each report fills them in.
+    std::vector<HidDataItem>& items = io_.inputDataItems();
     while (!stop.stop_requested()) {
         size_t bytes = 0;
         if (io_.readReport(report.data(), report.size(), &bytes, kInfiniteTimeout) != 1) {
@@ -46,7 +47,6 @@ void NotificationReader::run(std::stop_token stop) {
             never.wait(lock, stop, [] { return false; });
             break;
         }
-        items.clear();
         if (!io_.unpackReport(report.data(), bytes, HidReportType::input, items) || items.empty())
             continue;
         const HidDataItem& first = items.front();

@@ -1,0 +1,141 @@
+// Arrival, loss, reachability and the cable/receiver link switch, through the discovery thread.
+
+#include <gtest/gtest.h>
+
+#include "device_rig.h"
+
+using namespace vizor;
+using namespace vizor::testing;
+namespace rec = vizor::mouse_record;
+
+TEST(DeviceManagerLinks, ReceiverEntryShowsOnlyOnceTheMouseAnswers) {
+    DeviceRig rig;
+    rig.sim->setMousePowered(false);
+    rig.start({SimModel::mouseReceiver});
+    ASSERT_TRUE(rig.settle([&] { return rig.mouse() && rig.mouse()->connected(); }));
+    rig.advance(60ms);
+    EXPECT_FALSE(rig.mouseShown()) << "the receiver alone is no mouse";
+    EXPECT_TRUE(rig.manager->noDeviceLinkVisible());
+
+    rig.sim->setMousePowered(true);
+    rig.advance(DeviceListEntry::kUnreachableRetry);
+    EXPECT_TRUE(rig.mouseShown());
+    EXPECT_TRUE(rig.mouseEntry()->selected());
+    EXPECT_EQ(rig.mouse()->state().link, MouseLink::receiver);
+    EXPECT_EQ(rig.mouse()->state().stages.size(), 6u) << "read through the receiver";
+}
+
+TEST(DeviceManagerLinks, MouseSwitchedOffHidesWithinThreeSecondsAndReturns) {
+    DeviceRig rig;
+    rig.start({SimModel::mouseReceiver});
+    ASSERT_TRUE(rig.settle([&] { return rig.mouse() && rig.mouse()->connected(); }));
+    rig.advance(60ms);
+    ASSERT_TRUE(rig.mouseShown());
+
+    rig.sim->setMousePowered(false);
+    rig.advance(3100ms);
+    EXPECT_FALSE(rig.mouseShown());
+    EXPECT_TRUE(rig.manager->noDeviceLinkVisible());
+
+    rig.sim->setMousePowered(true);
+    rig.advance(3100ms);
+    EXPECT_TRUE(rig.mouseShown());
+}
+
+TEST(DeviceManagerLinks, CableTakesOverFromTheReceiverAndHandsBack) {
+    DeviceRig rig;
+    rig.start({SimModel::mouseReceiver});
+    ASSERT_TRUE(rig.settle([&] { return rig.mouse() && rig.mouse()->connected(); }));
+    rig.advance(60ms);
+    ASSERT_TRUE(rig.mouseShown());
+    CPellwickMouseDevice* const mouse = rig.mouse();
+
+    // Changed behind our back: the re-read after the switch must see it.
+    rig.sim->writeMemory(SimModel::mouseCable, SimArea::config, rec::kPollingRate, {0});
+    rig.sim->plug(SimModel::mouseCable);
+    ASSERT_TRUE(rig.settle([&] { return !mouse->receiverMode(); }));
+    rig.advance(60ms);
+    EXPECT_EQ(rig.manager->entryCount(), 1u);
+    EXPECT_EQ(rig.mouse(), mouse) << "the same device object";
+    EXPECT_EQ(mouse->state().link, MouseLink::wired);
+    EXPECT_EQ(mouse->state().settings.get(MouseSetting::pollingRate), 0);
+    EXPECT_TRUE(rig.mouseShown());
+
+    rig.sim->clearRecords();
+    ASSERT_TRUE(mouse->editSetting(MouseSetting::pollingRate, 2));
+    EXPECT_GT(rig.commandCount(SimModel::mouseCable, 0x06), 0u);
+    EXPECT_EQ(rig.commandCount(SimModel::mouseReceiver, 0x06), 0u);
+
+    rig.sim->unplug(SimModel::mouseCable);
+    ASSERT_TRUE(rig.settle([&] { return mouse->receiverMode(); }));
+    rig.advance(3000ms);
+    EXPECT_TRUE(mouse->connected());
+    EXPECT_EQ(mouse->state().link, MouseLink::receiver);
+    EXPECT_TRUE(rig.mouseShown());
+    ASSERT_TRUE(mouse->editSetting(MouseSetting::pollingRate, 1));
+    EXPECT_EQ(rig.simRecord()[rec::kPollingRate], 1);
+}
+
+TEST(DeviceManagerLinks, ReceiverArrivingWhileOnTheCableChangesNothing) {
+    DeviceRig rig;
+    rig.start({SimModel::mouseCable});
+    ASSERT_TRUE(rig.settle([&] { return rig.mouseShown(); }));
+    rig.advance(60ms);
+    rig.sim->plug(SimModel::mouseReceiver);
+    rig.settleDiscovery();
+    rig.advance(60ms);
+    EXPECT_FALSE(rig.mouse()->receiverMode());
+    EXPECT_EQ(rig.manager->entryCount(), 1u);
+    EXPECT_TRUE(rig.mouseShown());
+}
+
+TEST(DeviceManagerList, RemovingTheSelectedSelectsAnotherAndTheLastShowsNoDevice) {
+    DeviceRig rig;
+    rig.start({SimModel::mouseCable, SimModel::mousePad});
+    ASSERT_TRUE(rig.settle([&] { return rig.manager->visibleCount() == 2; }));
+    const int selected = rig.manager->selectedEntry();
+    ASSERT_GE(selected, 0);
+    const bool mouseSelected = &rig.manager->entry(static_cast<size_t>(selected)) == rig.mouseEntry();
+
+    rig.sim->unplug(mouseSelected ? SimModel::mouseCable : SimModel::mousePad);
+    ASSERT_TRUE(rig.settle([&] { return rig.manager->visibleCount() == 1; }));
+    const int other = rig.manager->selectedEntry();
+    ASSERT_GE(other, 0);
+    EXPECT_NE(other, selected);
+    EXPECT_FALSE(rig.manager->noDeviceLinkVisible());
+
+    rig.sim->unplug(mouseSelected ? SimModel::mousePad : SimModel::mouseCable);
+    ASSERT_TRUE(rig.settle([&] { return rig.manager->visibleCount() == 0; }));
+    EXPECT_TRUE(rig.manager->noDeviceLinkVisible());
+    EXPECT_EQ(rig.manager->selectedEntry(), -1);
+}
+
+TEST(DeviceManagerList, PreviousAndNextMoveAmongVisibleEntries) {
+    DeviceRig rig;
+    rig.start({SimModel::mouseCable, SimModel::mousePad, SimModel::headset});
+    ASSERT_TRUE(rig.settle([&] { return rig.manager->visibleCount() == 3; }));
+    rig.manager->selectEntry(0);
+    rig.manager->selectPrevious();
+    EXPECT_EQ(rig.manager->selectedEntry(), 0) << "nothing before the first";
+    rig.manager->hideEntry(1);
+    rig.manager->selectNext();
+    EXPECT_EQ(rig.manager->selectedEntry(), 2) << "hidden entries are skipped";
+    rig.manager->selectNext();
+    EXPECT_EQ(rig.manager->selectedEntry(), 2);
+    rig.manager->selectPrevious();
+    EXPECT_EQ(rig.manager->selectedEntry(), 0);
+}
+
+TEST(DeviceManagerDiscovery, WakesOnHotplugAndStopsPromptly) {
+    DeviceRig rig;
+    rig.start({});
+    ASSERT_TRUE(rig.manager->discovery()->eventDriven());
+    rig.settleDiscovery();
+    const uint64_t idle = rig.manager->discovery()->passes();
+    rig.loop.runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(rig.manager->discovery()->passes(), idle) << "an idle bus is not enumerated";
+    rig.sim->plug(SimModel::mouseCable);
+    EXPECT_TRUE(rig.settle([&] { return rig.mouseShown(); }));
+    rig.manager->stopDiscovery();  // returns: every wait of the thread is cancellable
+    SUCCEED();
+}
