@@ -10,6 +10,12 @@ if [ -z "${VIZOR_SIMULATE+x}" ] && ! "$build/cli/vizorctl" list --supported-only
   export VIZOR_SIM_STATE=${VIZOR_SIM_STATE:-$state_dir/sim-state.json}
   echo "no supported device found: running on the simulator (state in $VIZOR_SIM_STATE)"
 fi
+# Keep the packet lines out of the report: each run logs them afresh to a file unless told otherwise.
+if [ -z "${VIZOR_LOG+x}" ]; then
+  export VIZOR_LOG=$state_dir/packets.log
+  : >"$VIZOR_LOG"
+  echo "packet log: $VIZOR_LOG"
+fi
 if [ -x "$build/app/vizor-udaru" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$build/app/vizor-udaru" "$@"
 fi
