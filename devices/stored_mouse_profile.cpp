@@ -1,0 +1,151 @@
+#include "devices/stored_mouse_profile.h"
+
+#include <array>
+
+#include "devices/device_tables.h"
+#include "profiles/data_paths.h"
+
+namespace vizor {
+namespace {
+
+constexpr const char* kMouseFolder = "mouse";
+constexpr int kMouseDeviceType = 1;
+
+// The system record's fields in the order of the working settings.
+constexpr std::array<uint16_t MouseSystemStages::*, kMouseSettingCount> kSystemFields{
+    &MouseSystemStages::doubleClickTime, &MouseSystemStages::mouseSpeed,     &MouseSystemStages::pointerPrecision,
+    &MouseSystemStages::scrollPage,      &MouseSystemStages::wheelLines,     &MouseSystemStages::reportRate,
+    &MouseSystemStages::dormancyTime,    &MouseSystemStages::spare,          &MouseSystemStages::antiShake,
+    &MouseSystemStages::silentAltitude,  &MouseSystemStages::sensorLift,     &MouseSystemStages::motionSync,
+    &MouseSystemStages::linearCalibration, &MouseSystemStages::keyDelay,     &MouseSystemStages::sleepTime,
+    &MouseSystemStages::sleepTimeHigh,   &MouseSystemStages::rippleControl,
+};
+
+MouseDpiStage fromProfile(const DpiStage& s) {
+    return MouseDpiStage{s.active, s.xy, s.dpiX, s.dpiY, s.colorR, s.colorG, s.colorB};
+}
+
+DpiStage toProfile(const MouseDpiStage& s) {
+    return DpiStage{s.enabled, s.separateXY, s.dpiX, s.dpiY, s.red, s.green, s.blue};
+}
+
+}  // namespace
+
+std::vector<int> readEffectCodes(const std::string& catalogueFile, int deviceType) {
+    JsonFileStore files;
+    const Json::Value doc = files.readJsonFile(catalogueFile);
+    std::vector<int> codes;
+    if (!doc.isObject())
+        return codes;
+    const Json::Value& lists = doc["DefaultLightName"];
+    if (!lists.isArray() || !lists[deviceType].isArray())
+        return codes;
+    for (const Json::Value& effect : lists[deviceType])
+        codes.push_back(effect.isObject() && effect["value"].isInt() ? effect["value"].asInt() : 0);
+    return codes;
+}
+
+StoredMouseProfile::StoredMouseProfile()
+    : StoredMouseProfile(userProfileFolder(kMouseFolder), defaultDataFolder()) {}
+
+StoredMouseProfile::StoredMouseProfile(std::string profileFolder, std::string defaultDataFolder)
+    : defaultDataFolder_(std::move(defaultDataFolder)), profile_(std::make_unique<CMouseProfiledata>()) {
+    store_.setDeviceKind(static_cast<int>(DeviceKind::mouseWired));
+    store_.setFolders(profileFolder, defaultDataFolder_ + kMouseFolder + ".Json");
+    store_.initProfiles();
+    effectCodes_ = readEffectCodes(defaultDataFolder_ + "default_light.json", kMouseDeviceType);
+    openSelected();
+}
+
+void StoredMouseProfile::openSelected() {
+    // A fresh object: stages of an earlier profile must not linger beyond the new one's.
+    profile_ = std::make_unique<CMouseProfiledata>();
+    profile_->setDefaultProfilePath(defaultDataFolder_ + kMouseFolder + ".Json");
+    profile_->setProfilePath(store_.activeProfilePath());
+    profile_->loadProfile(store_.activeProfilePath());
+    profile_->readDpiStages();
+    profile_->readMouseSystem();
+    profile_->readLightInfo();
+}
+
+bool StoredMouseProfile::load(const std::string& profileName) {
+    if (!profileName.empty() && profileName != store_.profileName()) {
+        const auto& names = store_.names();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == profileName) {
+                store_.selectProfile(static_cast<int>(i));
+                break;
+            }
+    }
+    openSelected();
+    return !profile_->entry().isNull();
+}
+
+bool StoredMouseProfile::resetToDefault() {
+    const bool ok = store_.resetProfile().ok();
+    openSelected();
+    return ok;
+}
+
+bool StoredMouseProfile::save() { return profile_->save(); }
+
+std::vector<MouseDpiStage> StoredMouseProfile::dpiStages() const {
+    std::vector<MouseDpiStage> out;
+    for (const DpiStage& s : profile_->readDpiStages())
+        out.push_back(fromProfile(s));
+    return out;
+}
+
+int StoredMouseProfile::activeStage() const { return profile_->activeDpiStage(); }
+
+MouseSettings StoredMouseProfile::settings() const {
+    const MouseSystemStages record = profile_->readMouseSystem();
+    MouseSettings out;
+    for (size_t i = 0; i < kSystemFields.size(); ++i)
+        out.values[i] = record.*kSystemFields[i];
+    return out;
+}
+
+MouseLight StoredMouseProfile::light() const {
+    const LightInfo info = profile_->readLightInfo();
+    return MouseLight{info.selectItem, info.light, info.speed, info.fx, info.multiColor, info.red, info.green, info.blue};
+}
+
+void StoredMouseProfile::storeDpiStages(const std::vector<MouseDpiStage>& stages) {
+    std::vector<DpiStage> out;
+    for (const MouseDpiStage& s : stages)
+        out.push_back(toProfile(s));
+    profile_->writeDpiStages(out);
+}
+
+void StoredMouseProfile::storeActiveStage(int stage) { profile_->writeActiveDpiStage(stage); }
+
+void StoredMouseProfile::storeSettings(const MouseSettings& settings) {
+    MouseSystemStages record = profile_->readMouseSystem();
+    for (size_t i = 0; i < kSystemFields.size(); ++i)
+        record.*kSystemFields[i] = settings.values[i];
+    profile_->writeMouseSystem(record);
+}
+
+void StoredMouseProfile::storeLight(const MouseLight& light) {
+    LightInfo info = profile_->readLightInfo();
+    info.selectItem = light.effectIndex;
+    info.light = light.brightness;
+    info.speed = light.speed;
+    info.fx = light.direction;
+    info.multiColor = light.multiColor;
+    info.red = light.red;
+    info.green = light.green;
+    info.blue = light.blue;
+    profile_->writeLightInfo(info);
+}
+
+void StoredMouseProfile::storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) {
+    profile_->setKeyTable(keyTable.data(), keyTable.size());
+    std::map<int, int> remap;
+    for (size_t b = 0; b < keySlotMap.size(); ++b)
+        remap[static_cast<int>(b)] = keySlotMap[b];
+    profile_->setKeyRemap(remap);
+}
+
+}  // namespace vizor

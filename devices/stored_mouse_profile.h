@@ -1,0 +1,51 @@
+#pragma once
+// The mouse's active profile in the profile store on disk: the "mouse" folder's profile list,
+// the selected profile document, and the delivered default profile and light catalogue.
+
+#include <memory>
+#include <string>
+
+#include "devices/mouse_profile.h"
+#include "profiles/mouse_profile.h"
+#include "profiles/profile_store.h"
+
+namespace vizor {
+
+class StoredMouseProfile : public MouseProfile {
+public:
+    // profileFolder: the mouse's user folder; dataFolder: the delivered "DefaultData" folder.
+    // Both end in "/". Defaults: the user's folders.
+    StoredMouseProfile();
+    StoredMouseProfile(std::string profileFolder, std::string defaultDataFolder);
+
+    bool load(const std::string& profileName) override;
+    bool resetToDefault() override;
+    bool save() override;
+
+    std::vector<MouseDpiStage> dpiStages() const override;
+    int activeStage() const override;
+    MouseSettings settings() const override;
+    MouseLight light() const override;
+    void storeDpiStages(const std::vector<MouseDpiStage>& stages) override;
+    void storeActiveStage(int stage) override;
+    void storeSettings(const MouseSettings& settings) override;
+    void storeLight(const MouseLight& light) override;
+    void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
+    std::vector<int> effectCodes() const override { return effectCodes_; }
+
+    ProfileStore& store() { return store_; }
+    const std::string& profilePath() const { return profile_->profilePath(); }
+
+private:
+    void openSelected();
+
+    std::string defaultDataFolder_;
+    ProfileStore store_;
+    std::unique_ptr<CMouseProfiledata> profile_;
+    std::vector<int> effectCodes_;
+};
+
+// Device code of each effect the catalogue lists for device type `deviceType` (mouse: 1).
+std::vector<int> readEffectCodes(const std::string& catalogueFile, int deviceType);
+
+}  // namespace vizor
