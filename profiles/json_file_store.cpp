@@ -36,13 +36,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string parentFolder(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string hiddenTempName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     auto slash = path.find_last_of('/');
@@ -112,12 +105,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         return false;
     }
-    // Make the rename itself durable; a failure here does not undo the save.
-    int dir = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // No fsync of the folder: without it a power cut may bring back the previous version,
+    // but never a broken one, and every save stays one flush cheaper.
     return true;
 }
 
