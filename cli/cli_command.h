@@ -33,5 +33,6 @@ const CliCommand* findCommand(std::string_view name);
 int runList(CliContext& context, const std::vector<std::string>& args);
 int runInfo(CliContext& context, const std::vector<std::string>& args);
 int runDescriptor(CliContext& context, const std::vector<std::string>& args);
+int runMouse(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 3> kCommands{{
+const std::array<CliCommand, 4> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -15,6 +15,10 @@ const std::array<CliCommand, 3> kCommands{{
      runInfo},
     {"descriptor", "FILE|/dev/hidrawN", "decode a report descriptor (raw or hex bytes, or a node's own) as JSON",
      runDescriptor},
+    {"mouse", "show | EDIT ARGS (see vizorctl mouse)",
+     "the mouse's working state as JSON, or one edit of its settings page: stored in the active profile and "
+     "written to the mouse",
+     runMouse},
 }};
 
 }  // namespace

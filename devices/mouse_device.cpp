@@ -205,15 +205,14 @@ void CPellwickMouseDevice::storeStagesAndWrite() {
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
     profile_->save();
-    writeConfiguration(0, 0);
+    lastWriteResult_ = writeConfiguration(0, 0);
     refreshUi();
 }
 
 void CPellwickMouseDevice::storeSettingsAndWrite(bool send) {
     profile_->storeSettings(state_.settings);
     profile_->save();
-    if (send)
-        writeConfiguration(0, 0);
+    lastWriteResult_ = send ? writeConfiguration(0, 0) : kOk;
     refreshUi();
 }
 

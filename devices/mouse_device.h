@@ -57,6 +57,10 @@ public:
     bool setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
     bool editSetting(MouseSetting setting, int value);
 
+    // Result of the last record write an edit made (1: the mouse took it; 0: nothing was sent,
+    // e.g. no mouse or the receiver does not hear it; other: the failing command's result).
+    int lastWriteResult() const { return lastWriteResult_; }
+
     const MouseWorkingState& state() const { return state_; }
     const MouseConfigRecord& configRecord() const { return record_; }
     const std::vector<int>& keySlotMap() const { return keySlotMap_; }
@@ -82,6 +86,7 @@ private:
     std::array<uint8_t, 512> keyTable_{};
     std::vector<int> keySlotMap_;
     bool profileOnlyKeys_ = false;
+    int lastWriteResult_ = 0;
 };
 
 }  // namespace vizor

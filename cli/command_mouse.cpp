@@ -1,0 +1,307 @@
+// vizorctl mouse: the mouse's working state as JSON, and every edit of its settings page, done
+// by the same device object the page drives (stored in the active profile, saved, and written
+// to the mouse, or for the pointer and scroll settings only stored).
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include <json/json.h>
+
+#include "cli/cli_command.h"
+#include "cli/interface_probe.h"
+#include "devices/device_manager.h"
+#include "devices/event_loop.h"
+#include "devices/mouse_dpi_rules.h"
+#include "devices/mouse_edits.h"
+#include "devices/mouse_device.h"
+#include "devices/stored_mouse_profile.h"
+#include "transport/result_codes.h"
+
+namespace vizor::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long to wait for the mouse to be found and read (the receiver retries every 2 s).
+constexpr auto kFindTimeout = 5s;
+constexpr auto kBatteryTimeout = 500ms;
+
+const char* kUsage =
+    "usage: vizorctl mouse show\n"
+    "       vizorctl mouse dpi STAGE VALUE          (typed DPI: clamped to 100-26000, not rounded)\n"
+    "       vizorctl mouse dpi-slider STAGE VALUE   (slider DPI: rounded up to a multiple of 50)\n"
+    "       vizorctl mouse stage-enable STAGE on|off\n"
+    "       vizorctl mouse stage-select STAGE\n"
+    "       vizorctl mouse stage-colour STAGE RRGGBB\n"
+    "       vizorctl mouse SETTING VALUE            (SETTING below)\n";
+
+std::optional<long long> number(const std::string& text, long long min, long long max) {
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const long long v = std::stoll(text);
+    if (v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<bool> onOff(const std::string& text) {
+    if (text == "on" || text == "1" || text == "true")
+        return true;
+    if (text == "off" || text == "0" || text == "false")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<uint32_t> colour(std::string text) {
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, 1);
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+std::string colourText(uint8_t r, uint8_t g, uint8_t b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", r, g, b);
+    return text;
+}
+
+const char* linkName(MouseLink link) {
+    switch (link) {
+    case MouseLink::wired:
+        return "cable";
+    case MouseLink::receiver:
+        return "receiver";
+    default:
+        return "none";
+    }
+}
+
+Json::Value stateJson(const CPellwickMouseDevice& mouse) {
+    const MouseWorkingState& s = mouse.state();
+    const MouseSettings& set = s.settings;
+    auto setting = [&](MouseSetting m) { return static_cast<int>(set.get(m)); };
+    auto flag = [&](MouseSetting m) { return set.get(m) != 0; };
+    Json::Value root(Json::objectValue);
+    root["link"] = linkName(s.link);
+    root["profileSlot"] = s.deviceProfileSlot;
+    root["activeStage"] = s.activeStage;
+    Json::Value stages(Json::arrayValue);
+    for (size_t i = 0; i < s.stages.size() && i < static_cast<size_t>(kMouseStageCount); ++i) {
+        const MouseDpiStage& st = s.stages[i];
+        Json::Value stage(Json::objectValue);
+        stage["stage"] = static_cast<int>(i);
+        stage["enabled"] = st.enabled != 0;
+        stage["dpi"] = st.dpiX;
+        stage["shownDpi"] = displayedDpi(st.dpiX);
+        stage["colour"] = colourText(st.red, st.green, st.blue);
+        stages.append(stage);
+    }
+    root["stages"] = stages;
+    root["pollingRate"] = setting(MouseSetting::pollingRate);
+    Json::Value sensor(Json::objectValue);
+    sensor["liftOffHeight"] = setting(MouseSetting::liftOffHeight);
+    sensor["liftOffOption"] = setting(MouseSetting::sensorLift);
+    sensor["motionSync"] = flag(MouseSetting::motionSync);
+    sensor["linearCorrection"] = flag(MouseSetting::linearCalibration);
+    sensor["rippleControl"] = flag(MouseSetting::rippleControl);
+    sensor["debounce"] = setting(MouseSetting::antiShake);
+    root["sensor"] = sensor;
+    root["sleep"] = setting(MouseSetting::dormancy);
+    root["sleepTime"] = setting(MouseSetting::sleepTimeLow) | setting(MouseSetting::sleepTimeHigh) << 8;
+    root["keyDelay"] = setting(MouseSetting::keyDelay);
+    Json::Value pointer(Json::objectValue);
+    pointer["speed"] = setting(MouseSetting::pointerSpeed);
+    pointer["precision"] = flag(MouseSetting::pointerPrecision);
+    pointer["scrollLines"] = setting(MouseSetting::wheelLines);
+    pointer["scrollPage"] = flag(MouseSetting::scrollPage);
+    pointer["doubleClick"] = setting(MouseSetting::doubleClickTime);
+    root["pointer"] = pointer;
+    Json::Value battery(Json::objectValue);
+    if (s.power.valid) {
+        battery["level"] = s.power.batteryPercent;
+        battery["chargeState"] = s.power.chargeState;
+        battery["charging"] = s.power.chargeState == 1;
+    }
+    root["battery"] = battery;
+    return root;
+}
+
+void printJson(std::ostream& out, const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    out << Json::writeString(builder, value) << "\n";
+}
+
+// Finds the mouse as the suite does and lets it connect. Null when none answered in time.
+CPellwickMouseDevice* findMouse(DeviceManager& manager, EventLoop& loop) {
+    bool filled = false;
+    int listener = 0;
+    const bool found = loop.runUntil(
+        [&] {
+            CPellwickMouseDevice* mouse = manager.mouse();
+            if (mouse && listener == 0)
+                listener = mouse->addChangeListener([&, mouse](DeviceChange change) {
+                    if (change == DeviceChange::state && mouse->connected() && mouse->listEntry()->visible())
+                        filled = true;
+                });
+            return filled;
+        },
+        kFindTimeout);
+    if (CPellwickMouseDevice* mouse = manager.mouse(); mouse && listener)
+        mouse->removeChangeListener(listener);
+    return found ? manager.mouse() : nullptr;
+}
+
+// A check box or on/off option (an option group's index is a number instead).
+bool isSwitch(const MouseSettingEdit& e) { return e.maxValue == 1 && !e.indexedControl; }
+
+struct Edit {
+    std::function<bool(CPellwickMouseDevice&)> apply;
+    bool sends = true;
+};
+
+// Parses an edit command; an error text when the arguments are wrong.
+std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string& error) {
+    const std::string& name = args[0];
+    if (const MouseStageEditRow* row = findMouseStageEditByCommand(name)) {
+        const size_t wanted = row->edit == MouseStageEdit::select ? 2 : 3;
+        if (args.size() != wanted) {
+            error = "\"" + name + "\" takes " + (wanted == 2 ? "STAGE" : "STAGE VALUE");
+            return std::nullopt;
+        }
+        const auto stage = number(args[1], 0, kMouseStageCount - 1);
+        if (!stage) {
+            error = "STAGE must be 0 to 5";
+            return std::nullopt;
+        }
+        const int i = static_cast<int>(*stage);
+        switch (row->edit) {
+        case MouseStageEdit::slider:
+        case MouseStageEdit::edit: {
+            const auto value = parseDpiText(args[2]);
+            if (!value) {
+                error = "DPI must be a decimal number";
+                return std::nullopt;
+            }
+            if (row->edit == MouseStageEdit::edit)
+                return Edit{[i, v = *value](CPellwickMouseDevice& m) { return m.confirmDpiEdit(i, v); }};
+            const int slider = static_cast<int>(std::min<long long>(*value, kMaxDpi));
+            return Edit{[i, slider](CPellwickMouseDevice& m) { return m.releaseDpiSlider(i, slider); }};
+        }
+        case MouseStageEdit::enable: {
+            const auto on = onOff(args[2]);
+            if (!on) {
+                error = "expected on or off";
+                return std::nullopt;
+            }
+            return Edit{[i, on = *on](CPellwickMouseDevice& m) { return m.setStageEnabled(i, on); }};
+        }
+        case MouseStageEdit::select:
+            return Edit{[i](CPellwickMouseDevice& m) { return m.selectStage(i); }};
+        case MouseStageEdit::colour: {
+            const auto rgb = colour(args[2]);
+            if (!rgb) {
+                error = "colour must be RRGGBB in hexadecimal";
+                return std::nullopt;
+            }
+            return Edit{[i, c = *rgb](CPellwickMouseDevice& m) {
+                return m.setStageColour(i, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                        static_cast<uint8_t>(c));
+            }};
+        }
+        }
+    }
+    if (const MouseSettingEdit* edit = findMouseSettingEditByCommand(name)) {
+        if (args.size() != 2) {
+            error = "\"" + name + "\" takes one VALUE";
+            return std::nullopt;
+        }
+        std::optional<long long> value = number(args[1], 0, edit->maxValue);
+        if (isSwitch(*edit))
+            if (const auto on = onOff(args[1]))
+                value = *on ? 1 : 0;
+        if (!value) {
+            error = "\"" + name + "\" takes " +
+                    (isSwitch(*edit) ? std::string("on or off") : "0 to " + std::to_string(edit->maxValue));
+            return std::nullopt;
+        }
+        return Edit{[setting = edit->setting, v = static_cast<int>(*value)](CPellwickMouseDevice& m) {
+                        return m.editSetting(setting, v);
+                    },
+                    edit->sendsToDevice};
+    }
+    error = "unknown mouse command \"" + name + "\"";
+    return std::nullopt;
+}
+
+void printUsage(std::ostream& out) {
+    out << kUsage << "\nsettings:\n";
+    for (const MouseSettingEdit& e : mouseSettingEdits())
+        out << "  " << e.command << " " << (isSwitch(e) ? "on|off" : "0-" + std::to_string(e.maxValue))
+            << (e.sendsToDevice ? "" : "   (profile only: nothing is sent to the mouse)") << "\n";
+}
+
+}  // namespace
+
+int runMouse(CliContext& context, const std::vector<std::string>& args) {
+    if (args.empty()) {
+        printUsage(context.err);
+        return 2;
+    }
+    std::optional<Edit> edit;
+    if (args[0] != "show") {
+        std::string error;
+        edit = parseEdit(args, error);
+        if (!edit) {
+            context.err << "vizorctl mouse: " << error << "\n";
+            printUsage(context.err);
+            return 2;
+        }
+    } else if (args.size() != 1) {
+        context.err << "vizorctl mouse: \"show\" takes no arguments\n";
+        return 2;
+    }
+
+    EventLoop loop;
+    DeviceManager manager(context.backend, loop,
+                          [](int type, std::shared_ptr<HidBackend> backend, UiDispatcher& ui)
+                              -> std::unique_ptr<CPellwickUSBDevice> {
+                              if (type != 0)
+                                  return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
+                              return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
+                                                                            std::make_unique<StoredMouseProfile>());
+                          });
+    manager.startDiscovery();
+    CPellwickMouseDevice* mouse = findMouse(manager, loop);
+    if (!mouse) {
+        manager.stopDiscovery();
+        context.err << "vizorctl mouse: no mouse answered (neither on its cable nor through its receiver)\n";
+        return 1;
+    }
+    int status = 0;
+    if (!edit) {
+        loop.runUntil([&] { return mouse->state().power.valid; }, kBatteryTimeout);
+        printJson(context.out, stateJson(*mouse));
+    } else if (!edit->apply(*mouse)) {
+        context.err << "vizorctl mouse: " << args[0] << " refused (at least one stage stays enabled, "
+                    << "and the active stage cannot be switched off)\n";
+        status = 1;
+    } else if (edit->sends && mouse->lastWriteResult() != kOk) {
+        context.err << "vizorctl mouse: stored in the profile, but the mouse did not take it: "
+                    << resultText(mouse->lastWriteResult()) << "\n";
+        status = 1;
+    } else {
+        printJson(context.out, stateJson(*mouse));
+    }
+    manager.stopDiscovery();
+    return status;
+}
+
+}  // namespace vizor::cli
