@@ -168,4 +168,13 @@ bool HidrawBackend::present(const std::string& path) {
     return resolve(path, info, index) && fs::exists(info.node, ec);
 }
 
+bool HidrawBackend::watchHotplug(std::function<void()> onChange) {
+    if (sysfsRoot_ != "/sys")
+        return false;
+    hotplug_.stop();
+    if (!onChange)
+        return true;
+    return hotplug_.start(std::move(onChange));
+}
+
 }  // namespace vizor

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/udev_monitor.h"
 #include "transport/hid_backend.h"
 
 namespace vizor {
@@ -29,6 +30,8 @@ public:
     bool enumerate(std::vector<std::string>& paths) override;
     std::unique_ptr<HidConnection> open(const std::string& path, const HidOpenFlags& flags) override;
     bool present(const std::string& path) override;
+    // Through udev, for the real device tree only (a test tree is polled).
+    bool watchHotplug(std::function<void()> onChange) override;
 
     // What sysfs says about one node ("hidraw3"); false when it is not a readable HID node.
     bool nodeInfo(const std::string& name, HidrawNodeInfo& info) const;
@@ -44,6 +47,7 @@ private:
 
     std::string sysfsRoot_;
     std::string devRoot_;
+    UdevMonitor hotplug_;
 };
 
 }  // namespace vizor
