@@ -22,3 +22,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The udev rule that gives the logged-in user access to the supported devices' hidraw nodes.
+rule="$(cd "$(dirname "$0")/.." && pwd)/data/udev/70-vizor-udaru.rules"
+installed=/etc/udev/rules.d/70-vizor-udaru.rules
+if [ -f "$rule" ] && [ -d /etc/udev/rules.d ] && ! cmp -s "$rule" "$installed"; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  if $SUDO install -m 0644 "$rule" "$installed"; then
+    echo "installed $installed"
+    if command -v udevadm >/dev/null; then
+      # Not running in a chroot or a container without udev: nothing to reload then.
+      $SUDO udevadm control --reload >/dev/null 2>&1 || true
+      $SUDO udevadm trigger --subsystem-match=hidraw --action=change >/dev/null 2>&1 || true
+    fi
+  fi
+fi
