@@ -13,6 +13,10 @@ int presetRow(int preset) {
     return preset;
 }
 
+int customRow(int slot) {
+    return slot >= 0 && slot < kMaxCustomEqSlots ? slot : -1;
+}
+
 std::vector<int> readBandRow(Json::Value& entry, const char* section, int row) {
     if (row < 0) return {};
     const Json::Value& rows = json::arrayMember(entry, section);
@@ -63,11 +67,11 @@ void CDu6533Profiledata::writeEqBands(int preset, const std::vector<int>& bands)
 }
 
 std::vector<int> CDu6533Profiledata::readCustomEqBands(int slot) {
-    return readBandRow(mutableEntry(), "CustomEQHzValueInfo", slot);
+    return readBandRow(mutableEntry(), "CustomEQHzValueInfo", customRow(slot));
 }
 
 void CDu6533Profiledata::writeCustomEqBands(int slot, const std::vector<int>& bands) {
-    writeBandRow(mutableEntry(), "CustomEQHzValueInfo", slot, bands);
+    writeBandRow(mutableEntry(), "CustomEQHzValueInfo", customRow(slot), bands);
 }
 
 std::vector<std::string> CDu6533Profiledata::readCustomEqNames() {

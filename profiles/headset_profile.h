@@ -11,6 +11,9 @@ namespace vizor {
 
 inline constexpr int kEqBandCount = 10;
 inline constexpr int kCustomEqPreset = 13;  // the custom curve; it has no preset row
+// Custom curve slots beyond this are refused (a slot number read from a file must not make the
+// document grow without bound).
+inline constexpr int kMaxCustomEqSlots = 256;
 
 class CDu6533Profiledata : public CBasicProfiledata {
 public:
@@ -23,6 +26,7 @@ public:
     void writeEqBands(int preset, const std::vector<int>& bands);
     std::vector<std::string> readCustomEqNames();
     void writeCustomEqNames(const std::vector<std::string>& names);
+    // Slots outside 0 … kMaxCustomEqSlots − 1 give an empty list and are never written.
     std::vector<int> readCustomEqBands(int slot);
     void writeCustomEqBands(int slot, const std::vector<int>& bands);
 

@@ -15,6 +15,10 @@ Json::Value colorObject(const LedColor& color) {
     return value;
 }
 
+bool isGroupNumber(int group) {
+    return group >= 0 && group <= 255;
+}
+
 LedColor colorOf(const Json::Value& value) {
     return {json::narrow<uint8_t>(json::toInteger(json::member(value, "Red"))),
             json::narrow<uint8_t>(json::toInteger(json::member(value, "Green"))),
@@ -38,7 +42,7 @@ void CKeyboardProfiledata::writeKeyboardSystem(const KeyboardSystemStages& recor
 std::vector<LedColor> CKeyboardProfiledata::readCustomLightColors(int group, int ledCount) {
     std::size_t count = ledCount > 0 ? static_cast<std::size_t>(ledCount) : 0;
     customColors_.assign(count, LedColor{});
-    if (group < 0) return customColors_;
+    if (!isGroupNumber(group)) return customColors_;
     Json::Value& groups = json::writableArray(json::writableObject(mutableEntry(), "CustomLightMode"), "LightColorInfo");
     Json::Value& leds = groups[static_cast<Json::ArrayIndex>(group)];
     if (!leds.isArray()) {
@@ -58,7 +62,7 @@ std::vector<LedColor> CKeyboardProfiledata::readCustomLightColors(int group, int
 
 void CKeyboardProfiledata::writeCustomLightColors(const std::vector<LedColor>& colors, int group) {
     customColors_ = colors;
-    if (group < 0) return;
+    if (!isGroupNumber(group)) return;
     Json::Value& groups = json::writableArray(json::writableObject(mutableEntry(), "CustomLightMode"), "LightColorInfo");
     Json::Value& leds = json::writableElement(groups, static_cast<Json::ArrayIndex>(group));
     if (!leds.isArray()) leds = Json::Value(Json::arrayValue);

@@ -13,6 +13,7 @@ public:
     void writeKeyboardSystem(const KeyboardSystemStages& record);
 
     // The first ledCount colours of group; missing groups and LEDs are created as zeros.
+    // Groups are numbered by a byte: others read as zeros and are never written.
     std::vector<LedColor> readCustomLightColors(int group, int ledCount);
     void writeCustomLightColors(const std::vector<LedColor>& colors, int group);
     int readCustomLightGroup();

@@ -151,7 +151,6 @@ void writeFields(const FieldTable<Record, T, N>& table, const Record& record, Js
                  Json::Value* entry = nullptr) {
     for (const auto& field : table) {
         Json::Value& target = field.section && entry ? json::writableObject(*entry, field.section) : section;
-        if (!target.isObject()) target = Json::Value(Json::objectValue);
         target[field.key] = Json::Value(static_cast<Json::Int64>(record.*field.member));
     }
 }

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CKeyboardProfiledata keyboard;
     exerciseCommon(keyboard, path);
     keyboard.writeKeyboardSystem(keyboard.readKeyboardSystem());
-    int group = keyboard.readCustomLightGroup() & 7;
+    int group = keyboard.readCustomLightGroup();
     keyboard.writeCustomLightColors(keyboard.readCustomLightColors(group, 5), group);
     keyboard.writeCustomLightGroup(group);
     keyboard.save();
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     headset.writeHeadsetSystem(system);
     for (int preset : {0, 1, 12, 13, 20}) headset.writeEqBands(preset, headset.readEqBands(preset));
     headset.writeCustomEqNames(headset.readCustomEqNames());
-    headset.writeCustomEqBands(system.customEqSelectIndex & 7, headset.readCustomEqBands(system.customEqSelectIndex & 7));
+    headset.writeCustomEqBands(system.customEqSelectIndex, headset.readCustomEqBands(system.customEqSelectIndex));
     headset.save();
     return 0;
 }

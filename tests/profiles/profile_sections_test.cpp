@@ -195,6 +195,9 @@ TEST_F(ProfileSections, KeyboardSystemAndCustomColours) {
     EXPECT_EQ(group0, (std::vector<LedColor>{{1, 0, 0, 255}, {}, {}}));
     EXPECT_EQ(profile.readCustomLightColors(1, 2), std::vector<LedColor>(2));
     EXPECT_EQ(profile.entry()["CustomLightMode"]["LightColorInfo"][1].size(), 2u);  // created
+    // A group number read from a file cannot make the document grow without bound.
+    EXPECT_EQ(profile.readCustomLightColors(1 << 30, 2), std::vector<LedColor>(2));
+    EXPECT_EQ(profile.entry()["CustomLightMode"]["LightColorInfo"].size(), 2u);
 
     profile.writeCustomLightColors({{9, 8, 7, 6}}, 3);
     profile.writeCustomLightGroup(3);
@@ -224,6 +227,9 @@ TEST_F(ProfileSections, HeadsetEqualiser) {
 
     // A missing row is created with ten zeros, which the next save writes.
     EXPECT_EQ(profile.readEqBands(7), std::vector<int>(10, 0));
+    EXPECT_TRUE(profile.readCustomEqBands(2000000000).empty());
+    EXPECT_TRUE(profile.readCustomEqBands(-1).empty());
+    EXPECT_TRUE(profile.entry()["CustomEQHzValueInfo"].isNull());
     profile.writeCustomEqNames({"B\xc3\xa4sse", "Voice"});
     profile.writeCustomEqBands(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     ASSERT_TRUE(profile.save());
