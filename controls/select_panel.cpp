@@ -39,9 +39,11 @@ void CSelectPanelUI::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSelectPanelUI::MarkButtons() {
-  const QList<CDeviceKeyButtonUI*> buttons = findChildren<CDeviceKeyButtonUI*>();
-  for (CDeviceKeyButtonUI* b : buttons) {
-    if (b->GetClass() != QLatin1String("DeviceKeyButton")) continue;
+  // Controls carry no meta-object of their own: find them by C++ type, then by class name.
+  const QList<QWidget*> widgets = findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    auto* b = dynamic_cast<CDeviceKeyButtonUI*>(w);
+    if (!b || b->GetClass() != QLatin1String("DeviceKeyButton")) continue;
     const QRect area(b->mapTo(this, QPoint(0, 0)), b->size());
     b->setSelectionMark(area.intersects(selection_));
   }

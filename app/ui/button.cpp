@@ -178,9 +178,12 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
     // The other options of the group, in this window (or among the siblings without a window).
     QWidget* scope = GetManager() && GetManager()->GetRoot() ? GetManager()->GetRoot() : parentWidget();
     if (scope) {
-      const QList<COptionUI*> options = scope->findChildren<COptionUI*>();
-      for (COptionUI* other : options)
-        if (other != this && other->IsSelected() && other->GetGroup() == group_) other->Selected(false, triggerEvent);
+      // Controls carry no meta-object of their own: find them by C++ type.
+      const QList<QWidget*> widgets = scope->findChildren<QWidget*>();
+      for (QWidget* w : widgets) {
+        auto* other = dynamic_cast<COptionUI*>(w);
+        if (other && other != this && other->IsSelected() && other->GetGroup() == group_) other->Selected(false, triggerEvent);
+      }
     }
   }
   if (triggerEvent) SendNotify(notify::kSelectChanged, selected ? 1 : 0);

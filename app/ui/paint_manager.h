@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ui/control.h"
 #include "app/ui/ui_defs.h"
 #include "app/ui/ui_parse.h"
 
@@ -109,7 +110,7 @@ class CPaintManagerUI {
   void ApplyScaleToTree();
   QString name_;
   QWidget* window_ = nullptr;
-  CControlUI* root_ = nullptr;
+  QPointer<CControlUI> root_;  // the tree belongs to the window widget and may go first
   QList<INotifyUI*> notifiers_;
   std::map<std::pair<CControlUI*, int>, QTimer*> timers_;
   int dpi_ = 96;

@@ -88,10 +88,10 @@ QRect CSliderUI::GetThumbRect() const {
   const int range = GetMaxValue() - GetMinValue();
   const double part = range > 0 ? static_cast<double>(GetValue() - GetMinValue()) / range : 0.0;
   if (IsHorizontal()) {
-    const int x = static_cast<int>((width() - t.width()) * part + 0.5);
+    const int x = static_cast<int>((width() - std::max(1, t.width())) * part + 0.5);
     return QRect(x, (height() - t.height()) / 2, t.width(), t.height());
   }
-  const int y = static_cast<int>((height() - t.height()) * (1.0 - part) + 0.5);
+  const int y = static_cast<int>((height() - std::max(1, t.height())) * (1.0 - part) + 0.5);
   return QRect((width() - t.width()) / 2, y, t.width(), t.height());
 }
 
@@ -99,11 +99,12 @@ int CSliderUI::ValueAt(const QPoint& p) const {
   const QSize t(Scale(thumbSize_.width()), Scale(thumbSize_.height()));
   const int range = GetMaxValue() - GetMinValue();
   double part;
+  // The thumb's left (top) edge runs over [0, extent − thumb]; a thumb of no size still covers a pixel.
   if (IsHorizontal()) {
-    const int track = std::max(1, width() - t.width());
+    const int track = std::max(1, width() - std::max(1, t.width()));
     part = static_cast<double>(p.x() - t.width() / 2) / track;
   } else {
-    const int track = std::max(1, height() - t.height());
+    const int track = std::max(1, height() - std::max(1, t.height()));
     part = 1.0 - static_cast<double>(p.y() - t.height() / 2) / track;
   }
   part = std::clamp(part, 0.0, 1.0);

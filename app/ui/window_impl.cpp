@@ -175,9 +175,8 @@ bool WindowImplBase::KillTimer(int timerId) {
   return true;
 }
 
-std::intptr_t WindowImplBase::HandleMessage(std::uint32_t, std::intptr_t, std::intptr_t, bool& handled) {
-  handled = false;
-  return 0;
+std::intptr_t WindowImplBase::HandleMessage(std::uint32_t, std::intptr_t, std::intptr_t, bool&) {
+  return 0;  // leaves `handled` as the caller (or an override) set it
 }
 
 void WindowImplBase::Notify(TNotifyUI& msg) {
