@@ -47,7 +47,7 @@ CControlUI* CDialogBuilder::Build(const XmlNode& doc, CContainerUI* parent) {
   if (Is(doc, "Window")) {
     ApplyWindow(doc);
     for (const XmlNode& child : doc.children) {
-      if (Is(child, "Font") || Is(child, "Default")) continue;
+      if (Is(child, "Font") || Is(child, "Default") || Is(child, "Include")) continue;
       root = Parse(child, parent, created);
       if (root) break;
     }
@@ -78,8 +78,23 @@ void CDialogBuilder::ApplyWindow(const XmlNode& window) {
     else if (k == QLatin1String("maxinfo"))
       manager_->SetMaxInfo(ParseSizeValue(value));
   }
+  ApplyWindowEntries(window);
+}
+
+void CDialogBuilder::ApplyWindowEntries(const XmlNode& window) {
   for (const XmlNode& child : window.children) {
-    if (Is(child, "Font")) {
+    if (Is(child, "Include") && includeDepth_ < kMaxIncludeDepth) {
+      // A shared theme: a file of <Font> and <Default> entries (its root element's name is free).
+      XmlNode theme;
+      QString err;
+      if (!ReadXmlFile(CResourceManager::Instance().ResolvePath(child.Attribute(QStringLiteral("source"))), theme, &err)) {
+        LogUi(err);
+        continue;
+      }
+      ++includeDepth_;
+      ApplyWindowEntries(theme);
+      --includeDepth_;
+    } else if (Is(child, "Font")) {
       FontSpec spec;
       spec.face = child.Attribute(QStringLiteral("name"));
       spec.size = ParseIntValue(child.Attribute(QStringLiteral("size")), 14);

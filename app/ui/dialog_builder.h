@@ -27,6 +27,7 @@ class CDialogBuilder {
  private:
   CControlUI* Build(const XmlNode& doc, CContainerUI* parent);
   void ApplyWindow(const XmlNode& window);
+  void ApplyWindowEntries(const XmlNode& window);
   CControlUI* Parse(const XmlNode& node, CContainerUI* parent, QList<CControlUI*>& created);
   IDialogBuilderCallback* callback_ = nullptr;
   CPaintManagerUI* manager_ = nullptr;
