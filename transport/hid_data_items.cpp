@@ -1,6 +1,7 @@
 #include "transport/hid_data_items.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vizor {
 
@@ -84,7 +85,12 @@ FoundValue findValue(const TopLevelCollection& tlc, HidReportType type, uint8_t 
 }
 
 void unpackValue(const TopLevelCollection& tlc, const uint8_t* report, size_t length, HidReportType type, HidDataItem& item) {
-    const FoundValue found = findValue(tlc, type, report[0], item.usagePage, item.usage);
+    FoundValue found;
+    if (item.fieldIndex >= 0 && size_t(item.fieldIndex) < tlc.fields.size()) {
+        const ReportField& f = tlc.fields[size_t(item.fieldIndex)];
+        if (f.type == type && f.reportId == report[0] && item.element < f.reportCount) found = {&f, item.element};
+    }
+    if (!found.field) found = findValue(tlc, type, report[0], item.usagePage, item.usage);
     if (!found.field) {
         item.status = kHidpStatusUsageNotFound;
         return;
@@ -117,11 +123,27 @@ void unpackValue(const TopLevelCollection& tlc, const uint8_t* report, size_t le
     item.scaledValue = int32_t(pmin + (v - lmin) * (pmax - pmin) / (lmax - lmin));
 }
 
-void unpackButtons(const TopLevelCollection& tlc, const uint8_t* report, size_t length, HidReportType type, HidDataItem& item) {
+// The pressed usages of one page, gathered once per report for all items of that page.
+struct PressedUsages {
+    uint16_t page = 0;
+    size_t capacity = 0;
+    uint32_t status = kHidpStatusSuccess;
+    std::vector<uint16_t> usages;
+};
+
+void unpackButtons(const TopLevelCollection& tlc, const uint8_t* report, size_t length, HidReportType type,
+                   HidDataItem& item, std::vector<PressedUsages>& cache) {
     const size_t capacity = item.usages.size();
-    std::vector<uint16_t> pressed;
-    pressed.reserve(capacity);
-    item.status = collectUsages(tlc, report, length, type, item.usagePage, pressed, capacity);
+    auto found = std::find_if(cache.begin(), cache.end(),
+                              [&](const PressedUsages& p) { return p.page == item.usagePage && p.capacity == capacity; });
+    if (found == cache.end()) {
+        PressedUsages p{item.usagePage, capacity};
+        p.status = collectUsages(tlc, report, length, type, item.usagePage, p.usages, capacity);
+        cache.push_back(std::move(p));
+        found = cache.end() - 1;
+    }
+    const std::vector<uint16_t>& pressed = found->usages;
+    item.status = found->status;
     size_t kept = 0;
     for (uint16_t u : pressed)
         if (u >= item.usageMinimum && u <= item.usageMaximum) item.usages[kept++] = u;
@@ -146,37 +168,52 @@ HidCapabilityCounts buildDataItems(const TopLevelCollection& tlc, HidReportType 
         return f.usages.empty() ? std::span<const UsageEntry>(&kNoUsage, 1) : std::span<const UsageEntry>(f.usages);
     };
 
+    std::map<uint16_t, uint32_t> listLengths;  // per usage page
+    auto listLengthOf = [&](uint16_t page) {
+        auto it = listLengths.find(page);
+        if (it == listLengths.end()) it = listLengths.emplace(page, maxUsageListLength(tlc, type, page)).first;
+        return it->second;
+    };
+    size_t listBudget = kMaxUsageListEntries;
+
     // One button capability per usage (or usage range) of each button field.
     for (const ReportField& f : tlc.fields) {
         if (!isDataField(f, type) || !f.isButton()) continue;
         for (const UsageEntry& e : entriesOf(f)) {
+            if (items.size() >= kMaxDataItems) return counts;
             HidDataItem item;
             item.isButtonData = true;
             item.usagePage = f.usages.empty() ? f.usagePage : usagePageOf(e.minimum);
             item.reportId = f.reportId;
             item.usageMinimum = usageIdOf(e.minimum);
             item.usageMaximum = usageIdOf(e.maximum);
-            item.usages.assign(std::max<uint32_t>(1, maxUsageListLength(tlc, type, item.usagePage)), 0);
+            const size_t length = std::max<size_t>(1, std::min<size_t>(listLengthOf(item.usagePage), listBudget));
+            listBudget -= std::min(listBudget, length);
+            item.usages.assign(length, 0);
             items.push_back(std::move(item));
             ++counts.buttonCaps;
         }
     }
     // One value capability per usage (or range) of each value field; a range gives one item per
     // usage, but never more than the field has elements left.
-    for (const ReportField& f : tlc.fields) {
+    for (size_t fieldIndex = 0; fieldIndex < tlc.fields.size(); ++fieldIndex) {
+        const ReportField& f = tlc.fields[fieldIndex];
         if (!isDataField(f, type) || f.isButton()) continue;
         uint64_t elementsLeft = f.reportCount;
         for (const UsageEntry& e : entriesOf(f)) {
             if (elementsLeft == 0) break;
+            if (items.size() >= kMaxDataItems) return counts;
             ++counts.valueCaps;
             const uint64_t n = std::min<uint64_t>(e.count(), elementsLeft);
             elementsLeft -= n;
-            for (uint64_t k = 0; k < n; ++k) {
+            for (uint64_t k = 0; k < n && items.size() < kMaxDataItems; ++k) {
                 HidDataItem item;
                 item.isButtonData = false;
                 item.usagePage = f.usages.empty() ? f.usagePage : usagePageOf(e.minimum);
                 item.reportId = f.reportId;
                 item.usage = uint16_t(usageIdOf(e.minimum) + k);
+                item.fieldIndex = int32_t(fieldIndex);
+                item.element = uint32_t(f.reportCount - elementsLeft - n + k);
                 items.push_back(std::move(item));
             }
         }
@@ -188,11 +225,12 @@ bool unpackDataItems(const TopLevelCollection& tlc, const uint8_t* report, size_
                      std::vector<HidDataItem>& items) {
     if (!report || length == 0) return false;
     const uint8_t id = report[0];
+    std::vector<PressedUsages> pressed;
     for (HidDataItem& item : items) {
         if (uint8_t(item.reportId) != id) continue;
         if (item.isButtonData) {
             if (item.usages.empty()) item.usages.assign(1, 0);
-            unpackButtons(tlc, report, length, type, item);
+            unpackButtons(tlc, report, length, type, item, pressed);
         } else {
             unpackValue(tlc, report, length, type, item);
             if (item.status == kHidpStatusUsageNotFound || item.status == kHidpStatusInvalidReportLength) return false;

@@ -32,12 +32,22 @@ struct HidDataItem {
     uint16_t usage = 0;
     uint32_t rawValue = 0;
     int32_t scaledValue = 0;
+    // Where a value item's usage lives (index into the collection's fields, element), set by
+    // buildDataItems; -1 makes unpacking look the usage up.
+    int32_t fieldIndex = -1;
+    uint32_t element = 0;
 };
 
 struct HidCapabilityCounts {
     uint16_t buttonCaps = 0;
     uint16_t valueCaps = 0;
 };
+
+// Limits per report type that keep a hostile descriptor from claiming unbounded memory; real
+// devices stay far below them. Filling stops when the item array is full, and usage lists
+// beyond the entry budget get one entry.
+constexpr size_t kMaxDataItems = 0xFFFF;
+constexpr size_t kMaxUsageListEntries = size_t(1) << 20;
 
 // Builds the items of one report type: button items first, then value items, each in
 // descriptor order. Returns how many button and value capabilities the type has.

@@ -6,12 +6,21 @@
 namespace vizor {
 
 uint64_t ReportField::usageCount() const {
+    if (!usageEnds.empty() && usageEnds.size() == usages.size()) return usageEnds.back();
     uint64_t n = 0;
     for (const UsageEntry& e : usages) n += e.count();
     return n;
 }
 
 bool ReportField::usageAt(uint64_t index, uint32_t& extendedUsage) const {
+    if (!usageEnds.empty() && usageEnds.size() == usages.size()) {
+        const auto end = std::upper_bound(usageEnds.begin(), usageEnds.end(), index);
+        if (end == usageEnds.end()) return false;
+        const size_t i = size_t(end - usageEnds.begin());
+        const uint64_t start = i == 0 ? 0 : usageEnds[i - 1];
+        extendedUsage = usages[i].minimum + uint32_t(index - start);
+        return true;
+    }
     for (const UsageEntry& e : usages) {
         if (index < e.count()) {
             extendedUsage = e.minimum + uint32_t(index);
@@ -191,7 +200,11 @@ bool Parser::addField(HidReportType type, uint32_t flags) {
     f.physicalMaximum = resolveMaximum(global_.physicalMin, global_.physicalMax);
     f.unitExponent = global_.unitExponent;
     f.unit = global_.unit;
-    for (const PendingUsage& u : local_.usages) f.usages.push_back(u.entry);
+    uint64_t total = 0;
+    for (const PendingUsage& u : local_.usages) {
+        f.usages.push_back(u.entry);
+        f.usageEnds.push_back(total += u.entry.count());
+    }
     f.usagePage = f.usages.empty() ? global_.usagePage : usagePageOf(f.usages.front().minimum);
     used += uint32_t(bits);
 

@@ -45,6 +45,9 @@ struct ReportField {
     uint32_t unit = 0;
     uint16_t usagePage = 0;           // page of the first usage (the global page when there is none)
     std::vector<UsageEntry> usages;   // empty when the item declared none
+    // Running totals of usages[i].count(), so that looking a usage up by index stays cheap on
+    // long lists (filled by the parser; lookups walk the list when it does not match).
+    std::vector<uint64_t> usageEnds;
 
     bool isConstant() const { return flags & kHidFieldConstant; }
     bool isVariable() const { return flags & kHidFieldVariable; }

@@ -19,6 +19,8 @@ cp "$root"/data/DefaultData/* "$seeds/"
 printf '%s' '{"profilelist":[{"profilename":"profile1","profileUUID":"2024_05_01_13_45_10_123","profileislink":0,"profilelinkmame":""}],"profileselect":0}' >"$seeds/list1.ini"
 printf '%s' '{"profilelist":[{"profilename":"Game","profileUUID":"a"},{"profilename":"game(1)","profileUUID":"b"}],"profileselect":7}' >"$seeds/list2.ini"
 printf '%s' '{"profilename":"Game","profileUUID":"x","Device":[{"KeyList":[{"Assignment":1048832}]}]}' >"$seeds/import.json"
+# Real report descriptors, when the shared test material is there.
+cp "$root"/../shared/hid-descriptors/*.bin "$seeds/" 2>/dev/null || true
 
 found=0
 status=0
