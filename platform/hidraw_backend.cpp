@@ -67,8 +67,16 @@ bool isHidrawName(const std::string& name) {
 
 }  // namespace
 
+namespace {
+// "/dev/" and "/dev" name the same folder; paths are compared without the trailing separator.
+std::string withoutTrailingSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+}  // namespace
+
 HidrawBackend::HidrawBackend(std::string sysfsRoot, std::string devRoot)
-    : sysfsRoot_(std::move(sysfsRoot)), devRoot_(std::move(devRoot)) {}
+    : sysfsRoot_(withoutTrailingSlash(std::move(sysfsRoot))), devRoot_(withoutTrailingSlash(std::move(devRoot))) {}
 
 bool HidrawBackend::nodeInfo(const std::string& name, HidrawNodeInfo& info) const {
     if (!isHidrawName(name)) return false;

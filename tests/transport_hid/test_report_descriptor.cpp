@@ -178,6 +178,23 @@ TEST(ReportDescriptorParser, OurConsumerAndVendorLayout) {
     EXPECT_FALSE(d.collections[0].hasReport(4, HidReportType::input));
 }
 
+TEST(ReportDescriptorParser, UsagePageGivenAfterItsUsagesStillApplies) {
+    // Usage E9 before any Usage Page, the page following it: E9 is a consumer usage.
+    // Then E9 on Consumer and 0x20 on Telephony in one item: each keeps its own page.
+    const std::vector<uint8_t> bytes = {0xA1, 0x01,
+                                        0x09, 0xE9, 0x05, 0x0C, 0x75, 0x01, 0x95, 0x01, 0x81, 0x02,
+                                        0x09, 0xE9, 0x05, 0x0B, 0x09, 0x20, 0x95, 0x02, 0x81, 0x02,
+                                        0x95, 0x05, 0x81, 0x01, 0xC0};
+    ReportDescriptor d;
+    ASSERT_TRUE(parseReportDescriptor(bytes, d));
+    const auto& fields = d.collections[0].fields;
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].usages[0].minimum, 0x000C00E9u);
+    EXPECT_EQ(fields[1].usages[0].minimum, 0x000C00E9u);
+    EXPECT_EQ(fields[1].usages[1].minimum, 0x000B0020u);
+    EXPECT_EQ(d.collections[0].reportByteLength(HidReportType::input), 2u);
+}
+
 TEST(ReportDescriptorParser, LongItemsAndDelimitersAreSkipped) {
     const std::vector<uint8_t> bytes = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01,
                                         0xFE, 0x03, 0x10, 0xAA, 0xBB, 0xCC,  // long item, 3 data bytes
