@@ -1,7 +1,8 @@
 #pragma once
 // One HID interface (one top-level collection): enumeration, open, time-limited and
 // cancellable report reads and writes, and unpacking of input reports.
-// Not locked: owners serialise open/close and transfers (see CommandChannel).
+// Not locked: owners serialise open/close and transfers (see CommandChannel). The exceptions
+// are cancel() and close(), which another thread may call while a transfer waits.
 
 #include <atomic>
 #include <cstdint>
@@ -78,7 +79,8 @@ public:
     bool readPending() const { return readPending_; }
     bool writePending() const { return writePending_; }
 
-    // The parsed descriptor of the open interface (nullptr when closed).
+    // The parsed descriptor of the open interface (nullptr when closed), and this interface's
+    // collection in it (valid until the next close or open; hold reportDescriptor() to keep it).
     std::shared_ptr<const ReportDescriptor> reportDescriptor() const;
     const TopLevelCollection* topLevelCollection() const;
 
