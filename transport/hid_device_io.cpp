@@ -9,6 +9,7 @@ namespace vizor {
 namespace {
 
 constexpr size_t kMaxPathChars = 259;
+constexpr auto kTransferLeaveLimit = std::chrono::seconds(5);
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -159,6 +160,11 @@ int HidDeviceIo::reopen() {
 
 void HidDeviceIo::close() {
     releaseOpenState();
+    {
+        // Woken transfers return at once; the bound only guards against a backend that hangs.
+        std::unique_lock lock(pendingMutex_);
+        transferEnded_.wait_for(lock, kTransferLeaveLimit, [&] { return !readPending_ && !writePending_; });
+    }
     caps_ = HidCaps{};
     for (auto* buffer : {&inputReport_, &outputReport_, &featureReport_}) {
         buffer->clear();
@@ -182,19 +188,26 @@ const TopLevelCollection* HidDeviceIo::topLevelCollection() const {
     return state ? state->collection : nullptr;
 }
 
-namespace {
+// Marks a transfer as pending for its whole run and tells a waiting close() when it ends.
+class HidDeviceIo::PendingTransfer {
+public:
+    PendingTransfer(HidDeviceIo& io, std::atomic<bool>& flag) : io_(io), flag_(flag) { flag_ = true; }
+    ~PendingTransfer() {
+        // Notified under the lock: once close() sees the flag clear, this object is done with io_.
+        std::lock_guard lock(io_.pendingMutex_);
+        flag_ = false;
+        io_.transferEnded_.notify_all();
+    }
+    PendingTransfer(const PendingTransfer&) = delete;
+    PendingTransfer& operator=(const PendingTransfer&) = delete;
 
-// Clears a flag on every way out of a transfer.
-struct PendingFlag {
-    std::atomic<bool>& flag;
-    explicit PendingFlag(std::atomic<bool>& f) : flag(f) { flag = true; }
-    ~PendingFlag() { flag = false; }
+private:
+    HidDeviceIo& io_;
+    std::atomic<bool>& flag_;
 };
 
-}  // namespace
-
 int HidDeviceIo::readReport(uint8_t* buffer, size_t length, size_t* bytesRead, int timeoutMs) {
-    PendingFlag pending(readPending_);
+    PendingTransfer pending(*this, readPending_);
     if (bytesRead) *bytesRead = 0;
     const auto state = openState();
     if (!state || !buffer || length == 0) return 0;
@@ -219,7 +232,7 @@ int HidDeviceIo::readReport(uint8_t* buffer, size_t length, size_t* bytesRead, i
 }
 
 int HidDeviceIo::writeReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs) {
-    PendingFlag pending(writePending_);
+    PendingTransfer pending(*this, writePending_);
     if (bytesWritten) *bytesWritten = 0;
     const auto state = openState();
     if (!state || !buffer || length == 0) return 0;

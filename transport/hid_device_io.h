@@ -5,6 +5,7 @@
 // are cancel() and close(), which another thread may call while a transfer waits.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -106,6 +107,10 @@ private:
     uint32_t collectionNumber_ = 0;
     std::atomic<bool> readPending_{false};
     std::atomic<bool> writePending_{false};
+    // close() waits for woken transfers to leave before it frees the buffers they may write to.
+    std::mutex pendingMutex_;
+    std::condition_variable transferEnded_;
+    class PendingTransfer;
 };
 
 }  // namespace vizor

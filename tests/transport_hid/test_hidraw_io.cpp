@@ -193,10 +193,14 @@ TEST_F(HidrawIo, CancelFromAnotherThreadEndsAWaitingRead) {
 TEST_F(HidrawIo, CloseFromAnotherThreadEndsAWaitingRead) {
     HidDeviceIo vendor(backend_);
     ASSERT_EQ(vendor.open(vendorPath(), true, true, true, false), 1);
-    std::vector<uint8_t> buf(64);
-    auto reader = std::async(std::launch::async, [&] { return vendor.readReport(buf.data(), buf.size(), nullptr, kInfiniteTimeout); });
+    // The notification threads read into the object's own buffer, which close() frees.
+    uint8_t* buf = vendor.inputReportBuffer().data();
+    const size_t length = vendor.inputReportBuffer().size();
+    auto reader = std::async(std::launch::async, [&] { return vendor.readReport(buf, length, nullptr, kInfiniteTimeout); });
     while (!vendor.readPending()) std::this_thread::sleep_for(1ms);
     vendor.close();
+    // close() came back only after the read had let go of the buffer.
+    EXPECT_FALSE(vendor.readPending());
     ASSERT_EQ(reader.wait_for(kReturnsPromptly), std::future_status::ready);
     EXPECT_EQ(reader.get(), 0);
     EXPECT_FALSE(vendor.isOpen());
