@@ -140,12 +140,15 @@ void printJson(std::ostream& out, const Json::Value& value) {
 }
 
 // Finds the mouse as the suite does and lets it connect. Null when none answered in time.
-CPellwickMouseDevice* findMouse(DeviceManager& manager, EventLoop& loop) {
+CPellwickMouseDevice* findMouse(DeviceManager& manager, EventLoop& loop, const bool& firstPassDone) {
     bool filled = false;
     int listener = 0;
     const bool found = loop.runUntil(
         [&] {
             CPellwickMouseDevice* mouse = manager.mouse();
+            // Arrivals are handled before the first pass ends: no mouse by then, none at all.
+            if (firstPassDone && !mouse)
+                return true;
             if (mouse && listener == 0)
                 listener = mouse->addChangeListener([&, mouse](DeviceChange change) {
                     if (change == DeviceChange::state && mouse->connected() && mouse->listEntry()->visible())
@@ -156,7 +159,7 @@ CPellwickMouseDevice* findMouse(DeviceManager& manager, EventLoop& loop) {
         kFindTimeout);
     if (CPellwickMouseDevice* mouse = manager.mouse(); mouse && listener)
         mouse->removeChangeListener(listener);
-    return found ? manager.mouse() : nullptr;
+    return found && filled ? manager.mouse() : nullptr;
 }
 
 // A check box or on/off option (an option group's index is a number instead).
@@ -278,8 +281,10 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
                               return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
                                                                             std::make_unique<StoredMouseProfile>());
                           });
+    bool firstPassDone = false;
+    manager.setFirstPassHandler([&] { firstPassDone = true; });
     manager.startDiscovery();
-    CPellwickMouseDevice* mouse = findMouse(manager, loop);
+    CPellwickMouseDevice* mouse = findMouse(manager, loop, firstPassDone);
     if (!mouse) {
         manager.stopDiscovery();
         context.err << "vizorctl mouse: no mouse answered (neither on its cable nor through its receiver)\n";
