@@ -139,3 +139,34 @@ TEST(DeviceManagerDiscovery, WakesOnHotplugAndStopsPromptly) {
     rig.manager->stopDiscovery();  // returns: every wait of the thread is cancellable
     SUCCEED();
 }
+
+namespace {
+
+// The simulator as a backend that cannot report hot-plug changes.
+class PollOnlyBackend : public HidBackend {
+public:
+    explicit PollOnlyBackend(std::shared_ptr<Simulator> sim) : sim_(std::move(sim)) {}
+    bool enumerate(std::vector<std::string>& paths) override { return sim_->enumerate(paths); }
+    bool present(const std::string& path) override { return sim_->present(path); }
+    std::unique_ptr<HidConnection> open(const std::string& path, const HidOpenFlags& flags) override {
+        return sim_->open(path, flags);
+    }
+
+private:
+    std::shared_ptr<Simulator> sim_;
+};
+
+}  // namespace
+
+TEST(DeviceManagerDiscovery, WithoutHotplugNoticesItPolls) {
+    auto sim = std::make_shared<Simulator>();
+    DeviceRig rig(std::make_shared<PollOnlyBackend>(sim));
+    rig.sim = sim;
+    rig.start({});
+    EXPECT_FALSE(rig.manager->discovery()->eventDriven());
+    rig.settleDiscovery();
+    sim->plug(SimModel::mouseCable);
+    ASSERT_TRUE(rig.settle([&] { return rig.mouseShown(); }));
+    sim->unplug(SimModel::mouseCable);
+    EXPECT_TRUE(rig.settle([&] { return !rig.mouseShown(); }));
+}
