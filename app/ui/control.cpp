@@ -169,7 +169,9 @@ void CControlUI::NeedParentUpdate() {
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager) {
-  if (manager_ && manager_ != manager) manager_->KillTimers(this);
+  // Children always share their parent's manager, so an unchanged manager needs no walk.
+  if (manager_ == manager) return;
+  if (manager_) manager_->KillTimers(this);
   manager_ = manager;
   for (QObject* child : children())
     if (auto* c = dynamic_cast<CControlUI*>(child)) c->SetManager(manager);
@@ -290,7 +292,7 @@ void CControlUI::KillTimers() {
 
 void CControlUI::DoTimer(int timerId) { SendNotify(notify::kTimer, ToParam(timerId)); }
 
-void CControlUI::ApplyScale() { QWidget::setFont(GetFontObject()); }
+void CControlUI::ApplyScale() {}  // painting asks the font table each time; controls with Qt children override
 
 void CControlUI::SendNotify(const QString& type, std::intptr_t wParam, std::intptr_t lParam) {
   if (manager_) manager_->SendNotify(this, type, wParam, lParam);

@@ -119,7 +119,7 @@ class CControlUI : public QWidget {
 
   // Takes the language texts again after a language switch (containers recurse).
   virtual void ReloadText();
-  // The window's font table or dpi changed.
+  // The window's font table or dpi changed (for controls that hold Qt widgets of their own).
   virtual void ApplyScale();
 
   // Sends a notification through the window's paint manager (none when the control has no window).

@@ -143,8 +143,6 @@ CControlUI* CDialogBuilder::Parse(const XmlNode& node, CContainerUI* parent, QLi
     LogUi(error_);
     return nullptr;
   }
-  // Parent first, so that attributes like visible act on a child widget and not a new window.
-  if (parent) parent->Add(control);
   if (manager_) control->SetManager(manager_);
   created.append(control);
 
@@ -160,6 +158,8 @@ CControlUI* CDialogBuilder::Parse(const XmlNode& node, CContainerUI* parent, QLi
     if (!defaults.isEmpty()) control->SetAttributeList(defaults);
   }
   for (const auto& [key, value] : node.attributes) control->SetAttribute(key, value);
+  // The finished subtree joins its parent last, so that it is laid out once and not at every child.
+  if (parent) parent->Add(control);
   return control;
 }
 

@@ -38,13 +38,13 @@ CMenuWnd* CMenuWnd::CreateMenu(WindowImplBase* owner, const QString& xml, const 
   menu->Create(owner, QString(), style);
   if (owner) menu->GetPaintManager().SetDPI(owner->GetDPI());
   // A layout without a height takes what its items need.
-  QSize size = menu->size();
-  if (auto* root = dynamic_cast<CContainerUI*>(menu->GetPaintManager().GetRoot());
-      root && menu->GetPaintManager().GetInitSize().height() <= 0) {
-    menu->resize(std::max(1, size.width()), 2000);
+  CPaintManagerUI& pm = menu->GetPaintManager();
+  QSize size(pm.ScaleValue(std::max(1, pm.GetInitSize().width())), pm.ScaleValue(pm.GetInitSize().height()));
+  if (auto* root = dynamic_cast<CContainerUI*>(pm.GetRoot()); root && size.height() <= 0) {
+    menu->resize(size.width(), 2000);
     size.setHeight(std::max(1, root->GetNeededHeight()));
-    menu->resize(size);
   }
+  menu->resize(size);
   QScreen* screen = QGuiApplication::screenAt(point);
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(point, menu->size());

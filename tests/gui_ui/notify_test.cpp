@@ -250,3 +250,39 @@ TEST(MenuTest, PlacesTheMenuByItsAlignment) {
 
 }  // namespace
 }  // namespace vui
+
+namespace vui {
+namespace {
+
+TEST(MenuTest, ChosenItemReachesTheOwnerByNameAndClosesTheMenu) {
+  test::TempSkin skin;
+  skin.Write(QStringLiteral("owner.xml"), R"(<Window size="200,100"><VerticalLayout name="root"/></Window>)");
+  skin.Write(QStringLiteral("menu.xml"), R"(<Window size="160,0"><VerticalLayout name="root" inset="4,4,4,4">
+      <MenuElement name="about_menu" text="About" height="30"/><MenuElement name="exit" text="Exit" height="30"/>
+      </VerticalLayout></Window>)");
+  struct Owner : TestWindow {
+    using TestWindow::TestWindow;
+    QStringList commands;
+    std::intptr_t HandleMessage(std::uint32_t msg, std::intptr_t w, std::intptr_t l, bool& handled) override {
+      if (msg == uimsg::kMenuCommand) commands << reinterpret_cast<const MenuCmd*>(w)->name;
+      return TestWindow::HandleMessage(msg, w, l, handled);
+    }
+  } owner(skin.Path(QStringLiteral("owner.xml")));
+  ASSERT_TRUE(owner.Create(nullptr, QStringLiteral("owner")));
+  test::Recorder rec;
+  owner.GetPaintManager().AddNotifier(&rec);
+
+  QPointer<CMenuWnd> menu =
+      CMenuWnd::CreateMenu(&owner, skin.Path(QStringLiteral("menu.xml")), {300, 300}, kMenuAlignRight | kMenuAlignBottom);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->size(), QSize(160, 68)) << "a menu without a height takes its items' height";
+  EXPECT_EQ(menu->geometry().bottomRight(), QPoint(299, 299));
+  test::Click(menu->FindControl(QStringLiteral("exit")));
+  EXPECT_EQ(owner.commands, QStringList{QStringLiteral("exit")});
+  ASSERT_EQ(rec.Count(notify::kMenu), 1);
+  EXPECT_EQ(rec.seen.back().name, QStringLiteral("exit"));
+  EXPECT_TRUE(test::WaitUntil([&] { return menu.isNull(); })) << "the menu deletes itself";
+}
+
+}  // namespace
+}  // namespace vui
