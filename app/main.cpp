@@ -1,23 +1,76 @@
-// vizor-udaru: start-up of the application.
+// vizor-udaru: start-up. One instance per user; the device backend, fonts and skin are set up,
+// the main window is created and the event loop runs until the tray's "exit".
 #include <QApplication>
+#include <QDir>
 
 #include <iostream>
+#include <memory>
 
+#include "app/app_paths.h"
+#include "app/main_window.h"
+#include "app/language_settings.h"
+#include "app/private_fonts.h"
 #include "app/program_options.h"
 #include "app/single_instance.h"
+#include "app/ui/resource_manager.h"
+#include "sim/backend_selection.h"
+#include "transport/packet_log.h"
+
+#if __has_include("controls/register_controls.h")
+#include "controls/register_controls.h"
+#define VIZOR_HAVE_CUSTOM_CONTROLS 1
+#endif
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    application.setApplicationName(QString::fromUtf8(vizor::kAppTitle));
+    application.setQuitOnLastWindowClosed(false);  // the window hides to the tray
+
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    vizor::BackendOptions backendOptions;
+    std::string error;
+    if (!vizor::parseBackendOptions(arguments, backendOptions, &error)) {
+        std::cerr << error << "\n" << vizor::programUsage();
+        return 2;
+    }
     const vizor::ProgramOptions options = vizor::parseProgramOptions(arguments);
     if (options.help || !options.error.empty()) {
         std::cerr << options.error << (options.error.empty() ? "" : "\n") << vizor::programUsage();
         return options.help ? 0 : 2;
     }
+
     vizor::SingleInstance instance(vizor::SingleInstance::defaultSocketPath());
-    if (instance.claim() == vizor::SingleInstance::Role::second) {
+    const auto role = instance.claim();
+    if (role == vizor::SingleInstance::Role::second) {
         vizor::SingleInstance::sendTo(instance.socketPath(), {vizor::InstanceMessageKind::instance, 0, 1, {}});
         return 0;
     }
-    return application.exec();
+    vizor::packetlog::text("软件标示：" + std::to_string(static_cast<int>(vizor::InstanceMessageKind::instance)));
+
+    const vizor::SelectedBackend backend = vizor::selectBackend(backendOptions, &error);
+    if (!backend.backend) {
+        std::cerr << "device backend: " << error << "\n";
+    }
+
+    const QString dataDir = QString::fromStdString(
+        vizor::programDataDir(QCoreApplication::applicationDirPath().toStdString()).string());
+    vizor::PrivateFonts fonts(dataDir);
+
+    vui::CResourceManager& resources = vui::CResourceManager::Instance();
+    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
+    resources.LoadResource(QStringLiteral("res.xml"));
+#ifdef VIZOR_HAVE_CUSTOM_CONTROLS
+    vui::RegisterCustomControls();
+#endif
+
+    int code = 0;
+    {
+        vizor::CMainWnd window({dataDir, vizor::defaultLanguageSettingsFile(), &instance});
+        window.Create(nullptr, QString::fromUtf8(vizor::kAppTitle));
+        window.CenterWindow();
+        code = application.exec();
+    }
+    resources.Release();
+    (void)code;
+    return 0;  // every path ends with 0
 }
