@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <iostream>
 #include <list>
 #include <mutex>
 #include <utility>
@@ -97,6 +98,7 @@ struct Simulator::Impl {
 
     std::mutex saveMutex;  // orders state file writes; never taken under `mutex`
     uint64_t savedChange = 0;
+    bool saveFailing = false;  // told once until a save works again
 
     Impl() { resetMemory(); }
 
@@ -111,7 +113,7 @@ struct Simulator::Impl {
         return state;
     }
 
-    // The state file text to write after a change, or empty when none is set.
+    // The state file to write after a change, or empty when none is set.
     std::string noteChangeLocked(uint64_t& change) {
         if (stateFile.empty()) return {};
         change = ++changeCount;
@@ -129,7 +131,15 @@ struct Simulator::Impl {
             text = stateText(simStateToJson(snapshotLocked()));
             change = changeCount;
         }
-        if (writeFileAtomically(file, text, nullptr)) savedChange = change;
+        std::string error;
+        if (writeFileAtomically(file, text, &error)) {
+            savedChange = change;
+            saveFailing = false;
+        } else if (!saveFailing) {
+            // The device took the write; losing it silently at the next start would be worse than a word now.
+            saveFailing = true;
+            std::cerr << "device simulator: the state could not be saved: " << error << "\n";
+        }
     }
 
     bool plugLocked(SimModel m) {
@@ -436,20 +446,27 @@ void Simulator::setPlugged(const std::vector<SimModel>& models) {
     Impl::tell(listener);
 }
 
+namespace {
+
+// Path of the model's collection picked by `pick` (command or notification), empty when none.
+std::string collectionPath(SimModel model, const SimInterface* (SimModelLayout::*findInterface)() const,
+                           const SimCollection* (SimInterface::*pick)() const) {
+    const SimInterface* iface = (modelLayout(model).*findInterface)();
+    if (!iface) return {};
+    const SimCollection* c = (iface->*pick)();
+    return simInterfacePath(model, iface->number, static_cast<int>(c - iface->collections.data()));
+}
+
+}  // namespace
+
 std::string Simulator::commandPath(SimModel model) const {
     if (!plugged(model)) return {};
-    const SimModelLayout& layout = modelLayout(model);
-    const SimInterface* iface = layout.commandInterface();
-    const SimCollection* c = iface->commandCollection();
-    return simInterfacePath(model, iface->number, static_cast<int>(c - iface->collections.data()));
+    return collectionPath(model, &SimModelLayout::commandInterface, &SimInterface::commandCollection);
 }
 
 std::string Simulator::notificationPath(SimModel model) const {
     if (!plugged(model)) return {};
-    const SimModelLayout& layout = modelLayout(model);
-    const SimInterface* iface = layout.notificationInterface();
-    const SimCollection* c = iface->notificationCollection();
-    return simInterfacePath(model, iface->number, static_cast<int>(c - iface->collections.data()));
+    return collectionPath(model, &SimModelLayout::notificationInterface, &SimInterface::notificationCollection);
 }
 
 void Simulator::setMousePowered(bool on) {
