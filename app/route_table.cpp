@@ -107,6 +107,10 @@ constexpr auto kRows = std::to_array<RouteRow>({
     toEach(kOption, "linearCalibration_", A::mouse),
     toEach(kOption, "motionSyn_", A::mouse),
     toEach(kOption, "sensor_lif_option_", A::mouse),
+    // The page names these switches without a number; they reach the mouse as well.
+    to(kOption, "rippleControl_option", A::mouse),
+    to(kOption, "linearCalibration_option", A::mouse),
+    to(kOption, "motionSyn_option", A::mouse),
     to(kOption, "pointer_precision_check", A::mouse),
     to(kOption, "scrolls_page_check", A::mouse),
     toEach(kOption, "repeat_delay_check_", A::keyboard),

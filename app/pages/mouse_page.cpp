@@ -1,0 +1,275 @@
+#include "app/pages/mouse_page.h"
+
+#include <QColorDialog>
+
+#include <algorithm>
+
+#include "app/control_name.h"
+#include "app/pages/device_panel_control.h"
+#include "app/ui/button.h"
+#include "app/ui/combo.h"
+#include "app/ui/container.h"
+#include "app/ui/edit.h"
+#include "app/ui/paint_manager.h"
+#include "app/ui/progress.h"
+#include "app/ui/resource_manager.h"
+#include "devices/mouse_device.h"
+#include "devices/mouse_dpi_rules.h"
+#include "devices/mouse_edits.h"
+
+namespace vizor {
+namespace {
+
+constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
+constexpr const char* kOtherThumb = "Control/SliderBar2_Thumb.png";
+constexpr const char* kSettingsTab = "mouse_device_seting_tab";
+
+bool same(const QString& a, std::string_view b) {
+    return sameControlName(a.toStdString(), b);
+}
+
+QString indexed(std::string_view prefix, int i) {
+    return QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())) + QString::number(i);
+}
+
+QString stageName(MouseStageEdit edit, int stage) {
+    for (const MouseStageEditRow& row : mouseStageEdits())
+        if (row.edit == edit)
+            return indexed(row.controlPrefix, stage);
+    return {};
+}
+
+QColor stageColour(const MouseDpiStage& s) { return QColor(s.red, s.green, s.blue); }
+
+}  // namespace
+
+std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::CPaintManagerUI& pm,
+                                             vui::IDialogBuilderCallback* builderFallback) {
+    vui::CControlUI* root = buildDevicePage(QString::fromLatin1(kLayout), QString::fromLatin1(kPanelClass), pm, builderFallback);
+    if (!root)
+        return nullptr;
+    return std::unique_ptr<MousePage>(new MousePage(mouse, root));
+}
+
+MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root) : mouse_(mouse), root_(root) {
+    listener_ = mouse_.addChangeListener([this](DeviceChange change) {
+        if (change == DeviceChange::state)
+            showState();
+    });
+    showState();
+}
+
+MousePage::~MousePage() {
+    mouse_.removeChangeListener(listener_);
+}
+
+vui::CControlUI* MousePage::control(const QString& name) {
+    auto it = controls_.find(name.toLower());
+    if (it != controls_.end() && it.value())
+        return it.value();
+    vui::CControlUI* found = root_ ? vui::CPaintManagerUI::FindSubControlByName(root_, name) : nullptr;
+    if (found)
+        controls_.insert(name.toLower(), found);
+    return found;
+}
+
+int MousePage::applyProfile() { return mouse_.applyProfile(); }
+void MousePage::refreshUi() { mouse_.refreshUi(); }
+void MousePage::setApplicationActive(bool active) { mouse_.setApplicationActive(active); }
+void MousePage::setLightControl(bool enabled) { mouse_.setLightControl(enabled); }
+
+int MousePage::writeConfiguration(int slot, int firstByte, int, int, int) {
+    return mouse_.writeConfiguration(slot, static_cast<uint8_t>(firstByte));
+}
+
+void MousePage::handleNotification(const RoutedNotification& routed) {
+    const vui::TNotifyUI& notify = routed.notify;
+    switch (routed.area) {
+    case RouteArea::mouse:
+        onMouseEdit(routed);
+        break;
+    case RouteArea::mouseSettingsPage:
+        if (notify.sType == vui::notify::kSelectChanged && notify.wParam != 0)
+            if (auto* tab = dynamic_cast<vui::CTabLayoutUI*>(control(QString::fromLatin1(kSettingsTab))))
+                tab->SelectItem(routed.index);
+        break;
+    case RouteArea::keyAssignment:
+        if (notify.sType == vui::notify::kClick && routed.index >= 0)
+            mouse_.selectKey(routed.index);
+        break;
+    default:
+        break;  // not something the mouse page has
+    }
+}
+
+void MousePage::onMouseEdit(const RoutedNotification& routed) {
+    const vui::TNotifyUI& notify = routed.notify;
+    const QString& name = notify.sSenderName;
+    const std::optional<SplitName> split = splitControlName(name.toStdString());
+    const QString prefix = split ? QString::fromStdString(split->prefix) : QString();
+    const int index = split ? split->index : -1;
+    if (split && onStageEdit(notify.sType, prefix, index, notify))
+        return;
+    onSettingEdit(notify.sType, name, prefix, index, notify);
+}
+
+bool MousePage::onStageEdit(const QString& type, const QString& prefix, int stage, const vui::TNotifyUI& notify) {
+    const MouseStageEditRow* row = nullptr;
+    for (const MouseStageEditRow& r : mouseStageEdits())
+        if (same(prefix, r.controlPrefix))
+            row = &r;
+    if (!row || stage < 0 || stage >= kMouseStageCount)
+        return row != nullptr;
+    switch (row->edit) {
+    case MouseStageEdit::slider:
+        if (auto* slider = dynamic_cast<vui::CProgressUI*>(notify.pSender)) {
+            if (type == vui::notify::kValueChanged) {
+                mouse_.releaseDpiSlider(stage, slider->GetValue());
+            } else if (type == vui::notify::kMoveValueChanged) {
+                // While dragging only the edit follows; the value is taken on release.
+                if (vui::CControlUI* edit = control(stageName(MouseStageEdit::edit, stage)))
+                    edit->SetText(QString::number(dpiFromSlider(slider->GetValue())));
+            }
+        }
+        break;
+    case MouseStageEdit::edit:
+        if (type == vui::notify::kKillFocus && notify.pSender) {
+            // Text that is no number leaves the stage as it was; the edit shows it again.
+            if (!mouse_.confirmDpiEditText(stage, notify.pSender->GetText().toStdString()))
+                showState();
+        }
+        break;
+    case MouseStageEdit::enable:
+        if (type == vui::notify::kSelectChanged && !mouse_.setStageEnabled(stage, notify.wParam != 0))
+            showState();  // refused: the box goes back
+        break;
+    case MouseStageEdit::select:
+        if (type == vui::notify::kSelectChanged && notify.wParam != 0)
+            mouse_.selectStage(stage);
+        break;
+    case MouseStageEdit::colour:
+        if (type == vui::notify::kClick)
+            pickStageColour(stage);
+        break;
+    }
+    return true;
+}
+
+bool MousePage::onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,
+                              const vui::TNotifyUI& notify) {
+    for (const MouseSettingEdit& edit : mouseSettingEdits()) {
+        if (edit.indexedControl) {
+            // An option of a group: the one that became selected carries the value.
+            if (index >= 0 && same(prefix, edit.control) && type == vui::notify::kSelectChanged) {
+                if (notify.wParam != 0)
+                    mouse_.editSetting(edit.setting, index);
+                return true;
+            }
+            continue;
+        }
+        if (!same(name, edit.control))
+            continue;
+        int value = -1;
+        if (type == vui::notify::kItemSelect)
+            value = static_cast<int>(notify.wParam);
+        else if (type == vui::notify::kSelectChanged)
+            value = notify.wParam != 0 ? 1 : 0;
+        else if (type == vui::notify::kValueChanged)
+            if (auto* slider = dynamic_cast<vui::CProgressUI*>(notify.pSender))
+                value = slider->GetValue();
+        if (value >= 0 && !mouse_.editSetting(edit.setting, value))
+            showState();
+        return true;
+    }
+    return false;
+}
+
+void MousePage::pickStageColour(int stage) {
+    if (paletteOpen_)
+        return;
+    vui::CControlUI* swatch = control(stageName(MouseStageEdit::colour, stage));
+    const QColor current = swatch ? swatch->GetBkColor() : QColor(Qt::white);
+    paletteOpen_ = true;
+    std::optional<QColor> chosen;
+    if (picker_) {
+        chosen = picker_(current);
+    } else {
+        const QColor c = QColorDialog::getColor(current, root_ ? root_->window() : nullptr,
+                                                vui::CResourceManager::Instance().GetText(QStringLiteral("ms_dpi_colour_tip")));
+        if (c.isValid())
+            chosen = c;
+    }
+    paletteOpen_ = false;
+    if (chosen && chosen->isValid())
+        mouse_.setStageColour(stage, static_cast<uint8_t>(chosen->red()), static_cast<uint8_t>(chosen->green()),
+                              static_cast<uint8_t>(chosen->blue()));
+}
+
+void MousePage::showState() {
+    const size_t shown = std::min<size_t>(mouse_.state().stages.size(), kMouseStageCount);
+    for (size_t i = 0; i < shown; ++i)
+        showStage(static_cast<int>(i));
+    showSettings();
+}
+
+void MousePage::showStage(int i) {
+    const MouseWorkingState& state = mouse_.state();
+    const MouseDpiStage& stage = state.stages[static_cast<size_t>(i)];
+    const bool enabled = stage.enabled != 0;
+    const bool active = i == state.activeStage;
+    auto* slider = dynamic_cast<vui::CSliderUI*>(control(stageName(MouseStageEdit::slider, i)));
+    auto* edit = control(stageName(MouseStageEdit::edit, i));
+    auto* enable = dynamic_cast<vui::CCheckBoxUI*>(control(stageName(MouseStageEdit::enable, i)));
+    auto* select = dynamic_cast<vui::COptionUI*>(control(stageName(MouseStageEdit::select, i)));
+    auto* swatch = control(stageName(MouseStageEdit::colour, i));
+    if (slider) {
+        slider->SetValue(stage.dpiX);
+        slider->SetThumbImage(QString::fromLatin1(active ? kActiveThumb : kOtherThumb));
+    }
+    if (edit)
+        edit->SetText(QString::number(displayedDpi(stage.dpiX)));
+    if (enable) {
+        if (enable->GetCheck() != enabled)
+            enable->SetCheck(enabled, false);
+        enable->SetEnabled(mouse_.stageEnableEditable(i));
+    }
+    if (select && select->IsSelected() != active)
+        select->Selected(active, false);
+    if (swatch)
+        swatch->SetBkColor(stageColour(stage));
+    // A switched-off stage greys out its values; its enable box stays usable, or the stage could
+    // never be switched on again.
+    for (vui::CControlUI* c : {static_cast<vui::CControlUI*>(slider), edit, static_cast<vui::CControlUI*>(select), swatch})
+        if (c)
+            c->SetEnabled(enabled);
+    if (vui::CControlUI* row = control(indexed("DPI_layout_", i)))
+        row->SetBkColor(enabled ? 0xFF15171Cu : 0xFF101217u);
+}
+
+void MousePage::showSettings() {
+    const MouseSettings& settings = mouse_.state().settings;
+    const auto select = [this](const QString& name) {
+        if (auto* option = dynamic_cast<vui::COptionUI*>(control(name)); option && !option->IsSelected())
+            option->Selected(true, false);
+    };
+    for (const MouseSettingEdit& edit : mouseSettingEdits()) {
+        const int value = settings.get(edit.setting);
+        if (edit.indexedControl) {
+            // Out-of-range values select the first option.
+            select(indexed(edit.control, value >= 0 && value <= edit.maxValue ? value : 0));
+            continue;
+        }
+        vui::CControlUI* c = control(QString::fromLatin1(edit.control.data(), static_cast<qsizetype>(edit.control.size())));
+        if (auto* combo = dynamic_cast<vui::CComboUI*>(c)) {
+            if (combo->GetCurSel() != value)
+                combo->SelectItem(value, false, false);
+        } else if (auto* check = dynamic_cast<vui::CCheckBoxUI*>(c)) {
+            if (check->GetCheck() != (value != 0))
+                check->SetCheck(value != 0, false);
+        } else if (auto* slider = dynamic_cast<vui::CProgressUI*>(c)) {
+            slider->SetValue(value);
+        }
+    }
+}
+
+}  // namespace vizor

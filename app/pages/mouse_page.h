@@ -1,0 +1,78 @@
+#pragma once
+// The mouse page: maps the page's controls to the mouse's edits and shows the mouse's working
+// state. It holds no settings of its own and builds no packet: every edit goes to the device
+// object (devices/mouse_device.h), which stores, saves and writes it.
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/device_page.h"
+
+namespace vui {
+class CPaintManagerUI;
+}
+
+namespace vizor {
+
+class CPellwickMouseDevice;
+
+class MousePage : public DevicePage {
+public:
+    static constexpr const char* kLayout = "XML\\DeviceXml\\mousedevice.xml";
+    static constexpr const char* kPanelClass = "PellwickMouseDevice";
+    static constexpr const char* kRootName = "mouse_device_seting_layout";
+
+    // Asks for a stage colour, starting from `current`; nothing when the user cancelled.
+    using ColourPicker = std::function<std::optional<QColor>(const QColor& current)>;
+
+    // Builds the page from its layout for the window of `pm`; null when the layout is missing.
+    static std::unique_ptr<MousePage> create(CPellwickMouseDevice& mouse, vui::CPaintManagerUI& pm,
+                                             vui::IDialogBuilderCallback* builderFallback = nullptr);
+    ~MousePage() override;
+    MousePage(const MousePage&) = delete;
+    MousePage& operator=(const MousePage&) = delete;
+
+    DeviceKind deviceKind() const override { return DeviceKind::mouseWired; }
+    vui::CControlUI* pageControl() override { return root_; }
+    void handleNotification(const RoutedNotification& routed) override;
+
+    int applyProfile() override;
+    void refreshUi() override;
+    int writeConfiguration(int slot, int firstByte, int flag, int screenWidth, int screenHeight) override;
+    void setApplicationActive(bool active) override;
+    void setLightControl(bool enabled) override;
+
+    // The standard colour dialog unless replaced (tests).
+    void setColourPicker(ColourPicker picker) { picker_ = std::move(picker); }
+    // Draws the mouse's working state on the controls (without raising notifications).
+    void showState();
+    CPellwickMouseDevice& mouse() const { return mouse_; }
+    // A control of the page by name, looked up on first use and kept.
+    vui::CControlUI* control(const QString& name);
+
+private:
+    MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root);
+
+    void onMouseEdit(const RoutedNotification& routed);
+    bool onStageEdit(const QString& type, const QString& prefix, int stage, const vui::TNotifyUI& notify);
+    bool onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,
+                       const vui::TNotifyUI& notify);
+    void pickStageColour(int stage);
+    void showStage(int stage);
+    void showSettings();
+
+    CPellwickMouseDevice& mouse_;
+    QPointer<vui::CControlUI> root_;
+    QHash<QString, QPointer<vui::CControlUI>> controls_;
+    ColourPicker picker_;
+    bool paletteOpen_ = false;
+    int listener_ = 0;
+};
+
+}  // namespace vizor
