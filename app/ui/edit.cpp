@@ -84,10 +84,14 @@ void CEditUI::SetAttribute(const QString& rawName, const QString& value) {
 }
 
 void CEditUI::UpdateStyle() {
-  const QColor c = CurrentTextColor();
-  edit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;color:%1;"
-                                      "selection-background-color:#FF5A36;selection-color:#FFFFFF}")
-                           .arg(c.name(QColor::HexArgb)));
+  // A palette, not a style sheet: style sheets cost much more per widget at start-up.
+  QPalette pal = edit_->palette();
+  pal.setColor(QPalette::Base, Qt::transparent);
+  pal.setColor(QPalette::Text, CurrentTextColor());
+  pal.setColor(QPalette::Highlight, QColor(0xFF, 0x5A, 0x36));
+  pal.setColor(QPalette::HighlightedText, Qt::white);
+  pal.setColor(QPalette::PlaceholderText, QColor(0x6E, 0x73, 0x80));
+  edit_->setPalette(pal);
   edit_->setAlignment(static_cast<Qt::Alignment>(GetTextAlign()));
 }
 
