@@ -1,0 +1,284 @@
+#include "app/main_window_devices.h"
+
+#include "app/device_option_ui.h"
+#include "app/main_window.h"
+#include "app/mp_device_power_ui.h"
+#include "app/pages/device_panel_control.h"
+#include "app/pages/mouse_page.h"
+#include "app/ui/button.h"
+#include "app/ui/control_factory.h"
+#include "app/ui/dialog_builder.h"
+#include "app/ui/label.h"
+#include "devices/mouse_device.h"
+#include "devices/stored_mouse_profile.h"
+#include "transport/packet_log.h"
+
+namespace vizor {
+namespace {
+
+// The containers the device list uses; the shell's own names stand in where a skin lacks them.
+constexpr const char* kListName = "device_select_layout";
+constexpr const char* kListFallback = "device_list";
+constexpr const char* kPagesName = "device_switch";
+constexpr const char* kPagesHost = "device_pages";
+constexpr const char* kPowerName = "device_power_switch";
+constexpr const char* kPowerHost = "device_list_area";
+constexpr const char* kNoDevice = "No_device_Link";
+constexpr int kPowerTabsHeight = 40;
+
+constexpr int kMouseDeviceType = 0;
+
+void registerDeviceControls() {
+    vui::CControlFactory* factory = vui::CControlFactory::GetInstance();
+    factory->RegistControl(QString::fromLatin1(CDeviceOptionUI::kClassName), [] { return new CDeviceOptionUI(); });
+    factory->RegistControl(QString::fromLatin1(CMpDevicePowerUI::kClassName), [] { return new CMpDevicePowerUI(); });
+}
+
+template <typename T>
+T* buildInto(const char* layout, CMainWnd& window, vui::CContainerUI* parent) {
+    vui::CDialogBuilder builder;
+    vui::CControlUI* root = builder.Create(QString::fromLatin1(layout), &window, &window.GetPaintManager(), parent);
+    auto* typed = dynamic_cast<T*>(root);
+    if (root && !typed) {
+        packetlog::text(std::string("unexpected root class in ") + layout);
+        if (parent)
+            parent->Remove(root);
+        else
+            delete root;
+    }
+    return typed;
+}
+
+// The page of a device type that has none of its own yet: its name on the page area.
+vui::CControlUI* placeholderPage(const DeviceListEntry& entry) {
+    auto* page = new vui::CVerticalLayoutUI();
+    page->SetChildAlign(vui::CContainerUI::Align::Center);
+    auto* top = new vui::CControlUI();
+    auto* name = new vui::CLabelUI();
+    name->SetFixedHeight(40);
+    name->SetFont(5);
+    name->SetTextColor(QColor(0xF2, 0xF4, 0xF8));
+    name->SetAttribute(QStringLiteral("align"), QStringLiteral("center"));
+    name->SetTextId(QString::fromStdString(entry.icons().nameTextId));
+    auto* bottom = new vui::CControlUI();
+    page->Add(top);
+    page->Add(name);
+    page->Add(bottom);
+    return page;
+}
+
+}  // namespace
+
+std::unique_ptr<CPellwickUSBDevice> MainWindowDevices::makeDevice(int deviceType, std::shared_ptr<HidBackend> backend,
+                                                                  UiDispatcher& ui) {
+    if (deviceType == kMouseDeviceType)
+        return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui, std::make_unique<StoredMouseProfile>());
+    return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
+}
+
+MainWindowDevices::MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBackend> backend,
+                                     DeviceManager::DeviceFactory factory)
+    : window_(window), manager_(std::move(backend), dispatcher_, factory ? std::move(factory) : makeDevice) {
+    registerDeviceControls();
+    installHooks();
+    syncList();
+}
+
+MainWindowDevices::~MainWindowDevices() {
+    // Worker 0 still refers to the discovery: stop the workers first (a no-op after the window's
+    // own stop at exit).
+    window_.workers().stopAll();
+    manager_.setListChangedHandler({});
+    MainWindowHooks& hooks = window_.hooks();
+    hooks.deviceList = nullptr;
+    hooks.deviceMessage = nullptr;
+    hooks.anyDeviceConnected = nullptr;
+    hooks.createPanel = nullptr;
+    for (DeviceUi& ui : ui_) {
+        if (ui.entry)
+            ui.entry->setEntry(nullptr);
+        if (size_t i = static_cast<size_t>(&ui - ui_.data()); i < manager_.entryCount())
+            manager_.powerDisplay(i).setChangeListener({});
+        if (ui.mousePage)
+            window_.removePage(ui.mousePage.get());
+    }
+    manager_.stopDiscovery();
+}
+
+bool MainWindowDevices::start() {
+    if (started_)
+        return true;
+    manager_.startDiscovery();
+    DeviceDiscovery* discovery = manager_.discovery();
+    if (!discovery)
+        return false;
+    started_ = true;
+    // Worker 0 holds the discovery's life: when the window sets its stop event, the discovery
+    // thread is stopped (its waits are all cancellable, so this ends well within the bound).
+    return window_.workers().start(WorkerTable::kDiscoverySlot, [discovery](const StopEvent& stop) {
+        while (!stop.waitFor(std::chrono::hours(1))) {
+        }
+        discovery->stop();
+    });
+}
+
+void MainWindowDevices::installHooks() {
+    MainWindowHooks& hooks = window_.hooks();
+    hooks.createPanel = [](const QString& className) -> vui::CControlUI* { return new CDevicePanelUI(className); };
+    hooks.deviceList = [this](const RoutedNotification& routed) { onDeviceList(routed); };
+    hooks.deviceMessage = [this](std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam) {
+        const int value = static_cast<int>(wParam);
+        if (msg == appmsg::kSlotBound)
+            manager_.addDevice(value);
+        else if (msg == appmsg::kSlotLost)
+            manager_.removeDevice(value);
+        else if (msg == appmsg::kLinkState)
+            manager_.setEntryReachable(value, lParam != 0);
+    };
+    hooks.anyDeviceConnected = [this] { return manager_.visibleCount() > 0; };
+    manager_.setListChangedHandler([this] { syncList(); });
+    manager_.setCloseChildWindowsHandler([this] { window_.closeChildWindows(); });
+    manager_.setFirstPassHandler([this] {
+        window_.onInstanceMessage({InstanceMessageKind::instance, 0, 0, {}});
+    });
+}
+
+vui::CContainerUI* MainWindowDevices::listContainer() {
+    vui::CControlUI* c = window_.FindControl(QString::fromLatin1(kListName));
+    if (!c)
+        c = window_.FindControl(QString::fromLatin1(kListFallback));
+    return dynamic_cast<vui::CContainerUI*>(c);
+}
+
+vui::CTabLayoutUI* MainWindowDevices::pageTabs() {
+    if (auto* tabs = dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPagesName))))
+        return tabs;
+    auto* host = dynamic_cast<vui::CContainerUI*>(window_.FindControl(QString::fromLatin1(kPagesHost)));
+    if (!host)
+        return nullptr;
+    auto* tabs = new vui::CTabLayoutUI();
+    tabs->SetName(QString::fromLatin1(kPagesName));
+    host->Add(tabs);
+    return tabs;
+}
+
+vui::CTabLayoutUI* MainWindowDevices::powerTabs() {
+    if (auto* tabs = dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPowerName))))
+        return tabs;
+    auto* host = dynamic_cast<vui::CContainerUI*>(window_.FindControl(QString::fromLatin1(kPowerHost)));
+    if (!host)
+        return nullptr;
+    auto* tabs = new vui::CTabLayoutUI();
+    tabs->SetName(QString::fromLatin1(kPowerName));
+    tabs->SetFixedHeight(kPowerTabsHeight);
+    tabs->SetVisible(false);
+    // Above the list's buttons at the bottom of the list area.
+    host->AddAt(tabs, std::max(0, host->GetCount() - 1));
+    return tabs;
+}
+
+void MainWindowDevices::ensureUi(size_t index) {
+    if (index < ui_.size())
+        return;
+    DeviceUi ui;
+    const DeviceListEntry& entry = manager_.entry(index);
+    if (vui::CContainerUI* list = listContainer())
+        ui.entry = buildInto<CDeviceOptionUI>(CDeviceOptionUI::kLayout, window_, list);
+    if (ui.entry) {
+        ui.entry->setEntry(&entry);
+        ui.entry->SetVisible(false);
+    }
+    if (vui::CTabLayoutUI* tabs = powerTabs())
+        ui.power = buildInto<CMpDevicePowerUI>(CMpDevicePowerUI::kLayout, window_, tabs);
+    if (ui.power) {
+        DevicePowerDisplay& display = manager_.powerDisplay(index);
+        QPointer<CMpDevicePowerUI> power = ui.power;
+        display.setChangeListener([power](const DevicePowerDisplay::View& view) {
+            if (power)
+                power->show(view);
+        });
+        ui.power->show(display.view());
+    }
+    if (auto* mouse = dynamic_cast<CPellwickMouseDevice*>(&entry.device())) {
+        ui.mousePage = MousePage::create(*mouse, window_.GetPaintManager(), &window_);
+        if (ui.mousePage) {
+            ui.page = ui.mousePage->pageControl();
+            window_.addPage(ui.mousePage.get());
+        }
+    }
+    if (!ui.page)
+        ui.page = placeholderPage(entry);
+    if (vui::CTabLayoutUI* tabs = pageTabs())
+        tabs->Add(ui.page);
+    ui_.push_back(std::move(ui));
+}
+
+void MainWindowDevices::syncList() {
+    for (size_t i = 0; i < manager_.entryCount(); ++i)
+        ensureUi(i);
+    const bool synchroPossible = manager_.visibleCount() > 1;
+    for (DeviceUi& ui : ui_)
+        if (ui.entry)
+            ui.entry->refresh(synchroPossible);
+
+    vui::CTabLayoutUI* pages = pageTabs();
+    vui::CTabLayoutUI* power = powerTabs();
+    const bool none = manager_.noDeviceLinkVisible();
+    if (vui::CControlUI* notice = window_.FindControl(QString::fromLatin1(kNoDevice)))
+        notice->SetVisible(none);
+    if (vui::CControlUI* host = window_.FindControl(QString::fromLatin1(kPagesHost)))
+        host->SetVisible(!none);
+    if (none) {
+        if (pages)
+            pages->SelectItem(0);
+        if (power) {
+            power->SelectItem(0);
+            power->SetVisible(false);
+        }
+        window_.selectPage(nullptr);
+        return;
+    }
+    const int selected = manager_.selectedEntry();
+    if (selected < 0)
+        return;
+    const DeviceListEntry& entry = manager_.entry(static_cast<size_t>(selected));
+    if (pages)
+        pages->SelectItem(entry.pageIndex());
+    if (power) {
+        power->SetVisible(entry.powerTabIndex() >= 0 && entry.device().hasPowerDisplay());
+        if (entry.powerTabIndex() >= 0)
+            power->SelectItem(entry.powerTabIndex());
+    }
+    window_.selectPage(ui_[static_cast<size_t>(selected)].mousePage.get());
+}
+
+void MainWindowDevices::onDeviceList(const RoutedNotification& routed) {
+    const vui::TNotifyUI& notify = routed.notify;
+    const QString& name = notify.sSenderName;
+    if (name.compare(QStringLiteral("device_select_prev"), Qt::CaseInsensitive) == 0) {
+        manager_.selectPrevious();
+    } else if (name.compare(QStringLiteral("device_select_next"), Qt::CaseInsensitive) == 0) {
+        manager_.selectNext();
+    } else if (notify.sType == vui::notify::kSelectChanged && notify.wParam != 0) {
+        for (size_t i = 0; i < ui_.size(); ++i)
+            if (ui_[i].entry && ui_[i].entry->selectOption() == notify.pSender)
+                manager_.selectEntry(static_cast<int>(i));
+    }
+}
+
+MousePage* MainWindowDevices::mousePage() const {
+    for (const DeviceUi& ui : ui_)
+        if (ui.mousePage)
+            return ui.mousePage.get();
+    return nullptr;
+}
+
+CDeviceOptionUI* MainWindowDevices::entryControl(size_t index) const {
+    return index < ui_.size() ? ui_[index].entry.data() : nullptr;
+}
+
+CMpDevicePowerUI* MainWindowDevices::powerControl(size_t index) const {
+    return index < ui_.size() ? ui_[index].power.data() : nullptr;
+}
+
+}  // namespace vizor

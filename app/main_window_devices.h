@@ -1,0 +1,78 @@
+#pragma once
+// Joins the device manager to the main window: the discovery thread runs as the window's
+// worker 0, arrivals and losses create each device type's page, list row and battery indicator
+// once, and the device list ("device_select_layout"), the page tabs ("device_switch"), the battery
+// tabs ("device_power_switch") and the "No_device_Link" notice follow the manager's state.
+// Create it on the UI thread after the window; destroy it before the window.
+
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+
+#include "app/qt_ui_dispatcher.h"
+// Qt defines "slots" as a keyword; the device manager has a member of that name.
+#pragma push_macro("slots")
+#undef slots
+#include "devices/device_manager.h"
+#pragma pop_macro("slots")
+
+namespace vui {
+class CContainerUI;
+class CControlUI;
+class CTabLayoutUI;
+}  // namespace vui
+
+namespace vizor {
+
+class CDeviceOptionUI;
+class CMainWnd;
+class CMpDevicePowerUI;
+class MousePage;
+struct RoutedNotification;
+
+class MainWindowDevices {
+public:
+    MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBackend> backend,
+                      DeviceManager::DeviceFactory factory = {});
+    ~MainWindowDevices();
+    MainWindowDevices(const MainWindowDevices&) = delete;
+    MainWindowDevices& operator=(const MainWindowDevices&) = delete;
+
+    // Starts discovery; the window's worker 0 stops it with the window's other workers.
+    bool start();
+
+    DeviceManager& manager() { return manager_; }
+    QtUiDispatcher& dispatcher() { return dispatcher_; }
+    MousePage* mousePage() const;
+    CDeviceOptionUI* entryControl(size_t index) const;
+    CMpDevicePowerUI* powerControl(size_t index) const;
+
+    // The mouse with its profile in the user's profile folder (the program's default).
+    static std::unique_ptr<CPellwickUSBDevice> makeDevice(int deviceType, std::shared_ptr<HidBackend> backend,
+                                                          UiDispatcher& ui);
+
+private:
+    struct DeviceUi {
+        QPointer<CDeviceOptionUI> entry;
+        QPointer<CMpDevicePowerUI> power;
+        QPointer<vui::CControlUI> page;
+        std::unique_ptr<MousePage> mousePage;
+    };
+
+    void installHooks();
+    void ensureUi(size_t index);
+    void syncList();
+    void onDeviceList(const RoutedNotification& routed);
+    vui::CContainerUI* listContainer();
+    vui::CTabLayoutUI* pageTabs();
+    vui::CTabLayoutUI* powerTabs();
+
+    CMainWnd& window_;
+    QtUiDispatcher dispatcher_;
+    DeviceManager manager_;
+    std::vector<DeviceUi> ui_;
+    bool started_ = false;
+};
+
+}  // namespace vizor

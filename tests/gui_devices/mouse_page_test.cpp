@@ -1,0 +1,137 @@
+// The mouse page driven by control name through the main window's routing, checked against the
+// simulated mouse's memory.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/pages/mouse_page.h"
+#include "app/ui/button.h"
+#include "app/ui/combo.h"
+#include "app/ui/edit.h"
+#include "app/ui/progress.h"
+#include "gui_device_rig.h"
+
+namespace vizor::testing {
+namespace {
+
+class MousePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Stage 4 of the mouse holds a value of its own: the page must show what the mouse has.
+        rig.sim->writeMemory(SimModel::mouseCable, SimArea::config, 14 + 9 * 4 + 2, {0x80, 0x0C});
+        ASSERT_TRUE(rig.waitMouseFilled());
+    }
+    template <typename T>
+    T* control(const char* name) {
+        auto* c = dynamic_cast<T*>(rig.find(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    GuiDeviceRig rig{{SimModel::mouseCable}};
+};
+
+TEST_F(MousePageTest, PageShowsWhatTheMouseHolds) {
+    EXPECT_EQ(rig.mouse()->state().stages[4].dpiX, 3200);
+    EXPECT_EQ(control<vui::CEditUI>("DPI_edit_4")->GetText(), QStringLiteral("3200"));
+    EXPECT_EQ(control<vui::CSliderUI>("DPI_slider_4")->GetValue(), 3200);
+    const int active = rig.mouse()->state().activeStage;
+    auto* select = control<vui::COptionUI>(QStringLiteral("DPI_select_check_%1").arg(active).toLatin1().constData());
+    EXPECT_TRUE(select->IsSelected());
+    // The active stage cannot be switched off.
+    EXPECT_FALSE(rig.find(QStringLiteral("DPI_enable_check_%1").arg(active).toLatin1().constData())->IsEnabled());
+    EXPECT_EQ(rig.window->selectedPage(), static_cast<DevicePage*>(rig.devices->mousePage()));
+}
+
+TEST_F(MousePageTest, ReleasedSliderIsRoundedUpAndWritten) {
+    control<vui::CSliderUI>("DPI_slider_2")->SetValue(1201);
+    rig.raise("DPI_slider_2", vui::notify::kValueChanged);
+    EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 2), 1250);
+    EXPECT_EQ(control<vui::CEditUI>("DPI_edit_2")->GetText(), QStringLiteral("1250"));
+}
+
+TEST_F(MousePageTest, TypedDpiIsClampedNotRounded) {
+    struct Case {
+        const char* text;
+        int stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"1201", 1201, "1250"}, {"50", 100, "100"}, {"30000", 26000, "26000"}, {"", 100, "100"}};
+    for (const Case& c : cases) {
+        control<vui::CEditUI>("DPI_edit_3")->SetText(QString::fromLatin1(c.text));
+        rig.raise("DPI_edit_3", vui::notify::kKillFocus);
+        EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 3), c.stored) << c.text;
+        EXPECT_EQ(control<vui::CEditUI>("DPI_edit_3")->GetText(), QString::fromLatin1(c.shown)) << c.text;
+    }
+    // Not a number: the mouse keeps its value and the edit shows it again.
+    control<vui::CEditUI>("DPI_edit_3")->SetText(QStringLiteral("12a"));
+    rig.raise("DPI_edit_3", vui::notify::kKillFocus);
+    EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 3), 100);
+    EXPECT_EQ(control<vui::CEditUI>("DPI_edit_3")->GetText(), QStringLiteral("100"));
+}
+
+TEST_F(MousePageTest, OptionsSwitchesAndCombosReachTheRecord) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        size_t byte;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"polling 3", [&] { control<vui::COptionUI>("polling_rate_option_3")->Selected(true); }, 11, {3}},
+        {"lift-off height 2", [&] { control<vui::CComboUI>("Silent_Altitude_Select")->SelectItem(2, false, true); }, 13, {2}},
+        {"sleep 4", [&] { control<vui::CComboUI>("Dormancy_combo_timeSelect")->SelectItem(4, false, true); }, 88, {0x58, 0x02}},
+        {"key delay 2", [&] { control<vui::CComboUI>("Key_Delay_combo_timeSelect")->SelectItem(2, false, true); }, 90, {3}},
+        {"motion sync", [&] { control<vui::CCheckBoxUI>("motionSyn_option")->SetCheck(true); }, 92, {1}},
+        {"linear correction", [&] { control<vui::CCheckBoxUI>("linearCalibration_option")->SetCheck(true); }, 93, {1}},
+        {"ripple control", [&] { control<vui::CCheckBoxUI>("rippleControl_option")->SetCheck(true); }, 94, {1}},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        const MouseConfigRecord r = rig.record();
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(r[c.byte + i], c.expected[i]) << c.what;
+    }
+    // The page shows the state it caused, and a second option of the group clears the first.
+    control<vui::COptionUI>("polling_rate_option_1")->Selected(true);
+    EXPECT_EQ(rig.record()[11], 1);
+    EXPECT_FALSE(control<vui::COptionUI>("polling_rate_option_3")->IsSelected());
+}
+
+TEST_F(MousePageTest, PointerSettingsAreStoredWithoutDeviceTraffic) {
+    const size_t before = rig.commandCount();
+    control<vui::CSliderUI>("pointer_speed_slider")->SetValue(15);
+    rig.raise("pointer_speed_slider", vui::notify::kValueChanged);
+    control<vui::CCheckBoxUI>("scrolls_page_check")->SetCheck(true);
+    EXPECT_EQ(rig.commandCount(), before);
+    EXPECT_EQ(rig.mouse()->state().settings.get(MouseSetting::pointerSpeed), 15);
+    EXPECT_EQ(rig.mouse()->state().settings.get(MouseSetting::scrollPage), 1);
+}
+
+TEST_F(MousePageTest, ChosenStageColourGoesToTheMouse) {
+    int asked = 0;
+    rig.devices->mousePage()->setColourPicker([&](const QColor&) -> std::optional<QColor> {
+        ++asked;
+        return QColor(0x12, 0x34, 0x56);
+    });
+    rig.raise("DPI_color_option_1", vui::notify::kClick);
+    const MouseConfigRecord r = rig.record();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ((std::vector<uint8_t>{r[14 + 9 + 6], r[14 + 9 + 7], r[14 + 9 + 8]}), (std::vector<uint8_t>{0x12, 0x34, 0x56}));
+    EXPECT_EQ(rig.find("DPI_color_option_1")->GetBkColor(), QColor(0x12, 0x34, 0x56));
+
+    // Cancelled: nothing changes on the mouse.
+    rig.devices->mousePage()->setColourPicker([](const QColor&) { return std::optional<QColor>{}; });
+    const size_t before = rig.commandCount();
+    rig.raise("DPI_color_option_1", vui::notify::kClick);
+    EXPECT_EQ(rig.commandCount(), before);
+}
+
+TEST_F(MousePageTest, SettingsTabsSwitchPages) {
+    auto* tabs = control<vui::CTabLayoutUI>("mouse_device_seting_tab");
+    control<vui::COptionUI>("mouse_device_seting_option_2")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+}
+
+}  // namespace
+}  // namespace vizor::testing
