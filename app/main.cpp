@@ -8,10 +8,10 @@
 
 #include "app/app_paths.h"
 #include "app/main_window.h"
-#include "app/main_window_devices.h"
 #include "app/language_settings.h"
 #include "app/private_fonts.h"
 #include "app/program_options.h"
+#include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/ui/resource_manager.h"
 #include "sim/backend_selection.h"
@@ -69,14 +69,9 @@ int main(int argc, char* argv[]) {
         vizor::CMainWnd window({dataDir, vizor::defaultLanguageSettingsFile(), &instance});
         window.Create(nullptr, QString::fromUtf8(vizor::kAppTitle));
         window.CenterWindow();
-        // The devices join the window: discovery as its worker 0, pages and list entries.
-        std::unique_ptr<vizor::MainWindowDevices> devices;
-        if (backend.backend) {
-            devices = std::make_unique<vizor::MainWindowDevices>(window, backend.backend);
-            devices->start();
-        }
+        // A session that ends the program gets the tray's "exit": workers stopped, code 0.
+        vizor::QuitSignals quitSignals([&window] { window.closeChildWindows(); window.Close(0); });
         code = application.exec();
-        devices.reset();
     }
     resources.Release();
     (void)code;

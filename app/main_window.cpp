@@ -252,6 +252,7 @@ void CMainWnd::onTimer(int id) {
             fitWindow();
             ShowWindow(true);
             GetPaintManager().NeedUpdate();
+            packetlog::text("main window shown");
             break;
         case mainTimer::kTrayMenu:
             showTrayMenu();

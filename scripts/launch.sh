@@ -16,6 +16,10 @@ if [ -z "${VIZOR_LOG+x}" ]; then
   : >"$VIZOR_LOG"
   echo "packet log: $VIZOR_LOG"
 fi
+# The per-user settings document an installer creates; the saved language is kept in it.
+settings_dir="${XDG_CONFIG_HOME:-$HOME/.config}/VELDO Vizor Udaru"
+mkdir -p "$settings_dir"
+[ -e "$settings_dir/settings.json" ] || printf '{}\n' >"$settings_dir/settings.json"
 if [ -x "$build/app/vizor-udaru" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$build/app/vizor-udaru" "$@"
 fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Pictures of the shell's windows in both languages, taken under Xvfb, into docs/screenshots/.
+#   scripts/screenshots.sh [BUILD_DIR]   (default build/full; built first when needed)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/full}
+cd "$root"
+if [ ! -f "$build/build.ninja" ]; then
+  bash scripts/build.sh "$build"
+fi
+cmake --build "$build" --target shell_screenshots
+# A 1440 x 900 screen lays the main window out at 96 DPI (1000 x 640).
+xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_app/shell_screenshots" "$root/docs/screenshots"

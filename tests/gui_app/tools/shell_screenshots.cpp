@@ -1,0 +1,119 @@
+// Pictures of the shell's windows in every language, for the README: run under a real X server
+// (scripts/screenshots.sh starts one with Xvfb). Usage: shell_screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <iostream>
+
+#include "app/about_window.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/private_fonts.h"
+#include "app/skin_window.h"
+#include "app/ui/button.h"
+#include "app/ui/resource_manager.h"
+
+namespace {
+
+template <typename Window>
+Window* shownWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool save(QWidget* widget, const QString& file) {
+    QTest::qWait(300);  // pictures and fonts settle
+    const bool ok = widget && widget->grab().save(file);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return ok;
+}
+
+// The screen's picture of a region: shows pop-ups over the window they belong to.
+bool saveScreen(const QRect& region, const QString& file) {
+    QTest::qWait(300);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, region.x(), region.y(), region.width(),
+                                                                       region.height());
+    const bool ok = !shot.isNull() && shot.save(file);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return ok;
+}
+
+// Runs `open` (which may block in a modal loop) and, once a window of type T is up, `whileOpen`.
+template <typename T>
+void withModal(const std::function<void()>& open, const std::function<void(T*)>& whileOpen) {
+    QTimer::singleShot(0, [whileOpen] {
+        if (!QTest::qWaitFor([] { return shownWindow<T>() != nullptr; }, 10000)) {
+            std::cout << "window did not open\n";
+            return;
+        }
+        whileOpen(shownWindow<T>());
+    });
+    open();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: shell_screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
+    vizor::PrivateFonts fonts(dataDir);
+    vui::CResourceManager& resources = vui::CResourceManager::Instance();
+    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
+    resources.LoadResource(QStringLiteral("res.xml"));
+
+    QTemporaryDir home;
+    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
+    if (!QTest::qWaitFor([&] { return window.isVisible(); }, 10000)) {
+        std::cerr << "the main window was not shown\n";
+        return 1;
+    }
+    bool ok = true;
+    const char* suffixes[] = {"zh", "en"};
+    for (int language = 0; language < 2; ++language) {
+        window.applyLanguage(language);
+        const QString suffix = QString::fromLatin1(suffixes[language]);
+        ok &= save(&window, out + QStringLiteral("/main_no_device_%1.png").arg(suffix));
+
+        withModal<vizor::CMsgWnd>(
+            [&] { vizor::showMessage(&window, QString(), QStringLiteral("message_text_22"), window.dpi(), 1, 1); },
+            [&](vizor::CMsgWnd* box) {
+                ok &= save(box, out + QStringLiteral("/message_box_%1.png").arg(suffix));
+                box->Close(0);
+            });
+        withModal<vizor::CAboutWnd>([&] { window.openAboutWindow(); },
+                                    [&](vizor::CAboutWnd* about) {
+                                        ok &= save(about, out + QStringLiteral("/about_%1.png").arg(suffix));
+                                        about->Close(0);
+                                    });
+
+        window.openSkinWindow(window.FindControl(QStringLiteral("skinbtn")));
+        QTest::qWait(100);
+        if (vizor::CSkinFrame* frame = shownWindow<vizor::CSkinFrame>()) {
+            ok &= saveScreen(window.frameGeometry().united(frame->frameGeometry()),
+                             out + QStringLiteral("/skin_%1.png").arg(suffix));
+            frame->Close(0);
+        } else {
+            std::cout << "skin window did not open\n";
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
