@@ -8,6 +8,7 @@
 
 #include "app/app_paths.h"
 #include "app/main_window.h"
+#include "app/main_window_devices.h"
 #include "app/language_settings.h"
 #include "app/private_fonts.h"
 #include "app/program_options.h"
@@ -71,7 +72,14 @@ int main(int argc, char* argv[]) {
         window.CenterWindow();
         // A session that ends the program gets the tray's "exit": workers stopped, code 0.
         vizor::QuitSignals quitSignals([&window] { window.closeChildWindows(); window.Close(0); });
+        // The devices join the window: discovery as its worker 0, pages and list entries.
+        std::unique_ptr<vizor::MainWindowDevices> devices;
+        if (backend.backend) {
+            devices = std::make_unique<vizor::MainWindowDevices>(window, backend.backend);
+            devices->start();
+        }
         code = application.exec();
+        devices.reset();
     }
     resources.Release();
     (void)code;
