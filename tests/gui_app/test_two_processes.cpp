@@ -104,11 +104,12 @@ TEST_F(TwoProcesses, MalformedInputIsDroppedAndTheInstanceKeepsServing) {
     // The instance closes the connection that sent it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return garbage.state() == QLocalSocket::UnconnectedState; }, kBoundMs));
     EXPECT_TRUE(logShows(QStringLiteral("first.log"), QStringLiteral("malformed message dropped")));
-    EXPECT_FALSE(log(QStringLiteral("first.log")).contains(QStringLiteral("软件标示 1，")));
+    // The dropped frame carried lParam 1: it must not have been handled.
+    EXPECT_FALSE(log(QStringLiteral("first.log")).contains(QStringLiteral("软件标示 1，0d1d")));
 
     // A well-formed message afterwards is handled.
-    ASSERT_TRUE(SingleInstance::sendTo(socket_, {InstanceMessageKind::instance, 0, 0, {}}, kBoundMs));
-    EXPECT_TRUE(logShows(QStringLiteral("first.log"), QStringLiteral("软件标示 1，0d0d")));
+    ASSERT_TRUE(SingleInstance::sendTo(socket_, {InstanceMessageKind::instance, 0, 1, {}}, kBoundMs));
+    EXPECT_TRUE(logShows(QStringLiteral("first.log"), QStringLiteral("软件标示 1，0d1d")));
 }
 
 TEST_F(TwoProcesses, StaleSocketFileDoesNotBlockTheStart) {
