@@ -34,6 +34,11 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
 
   void SetAttribute(const QString& name, const QString& value) override;
   void DoPaint(QPainter& painter) override;
+  // The shown item's text may have changed with the language.
+  void ReloadText() override {
+    CContainerUI::ReloadText();
+    update();
+  }
 
  protected:
   int LayoutItems(const QRect& rc) override;

@@ -1,5 +1,6 @@
 #include "app/ui/paint_manager.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 #include <functional>
@@ -241,6 +242,10 @@ void CPaintManagerUI::SetHSL(bool use, int hue, int saturation, int lightness) {
 void CPaintManagerUI::ReloadText() {
   if (root_) WalkTree(root_, [](CControlUI* c) { c->ReloadText(); });
 }
+
+int CPaintManagerUI::MessageLoop() { return QApplication::exec(); }
+
+void CPaintManagerUI::PostQuitMessage(int exitCode) { QCoreApplication::exit(exitCode); }
 
 void CPaintManagerUI::ApplyScaleToTree() {
   if (root_) WalkTree(root_, [](CControlUI* c) { c->ApplyScale(); });

@@ -106,6 +106,10 @@ class CPaintManagerUI {
 
   void ReloadText();
 
+  // The UI message loop: runs until PostQuitMessage; returns its exit code.
+  static int MessageLoop();
+  static void PostQuitMessage(int exitCode = 0);
+
  private:
   void ApplyScaleToTree();
   QString name_;
