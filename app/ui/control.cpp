@@ -15,7 +15,11 @@ bool IsTextIdReference(const QString& v) { return v.startsWith(QLatin1String("%[
 
 }  // namespace
 
-CControlUI::CControlUI() { setAttribute(Qt::WA_NoSystemBackground); }
+CControlUI::CControlUI() {
+  setAttribute(Qt::WA_NoSystemBackground);
+  // A click anywhere takes the focus, so an edit being typed in reports "killfocus" first.
+  setFocusPolicy(Qt::ClickFocus);
+}
 
 CControlUI::~CControlUI() {
   if (manager_) manager_->KillTimers(this);

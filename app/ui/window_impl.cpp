@@ -22,6 +22,7 @@ WindowImplBase::WindowImplBase() {
   pal.setColor(QPalette::Window, QColor(0x15, 0x17, 0x1C));
   setPalette(pal);
   setAutoFillBackground(true);
+  setFocusPolicy(Qt::ClickFocus);
   pm_.AddNotifier(this);
 }
 
@@ -216,6 +217,8 @@ void WindowImplBase::changeEvent(QEvent* event) {
 
 void WindowImplBase::showEvent(QShowEvent* event) {
   WatchScreen();
+  // No edit takes the focus (and shows its caret) just because the window appeared.
+  if (!focusWidget()) setFocus(Qt::OtherFocusReason);
   QWidget::showEvent(event);
 }
 

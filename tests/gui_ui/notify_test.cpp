@@ -286,3 +286,34 @@ TEST(MenuTest, ChosenItemReachesTheOwnerByNameAndClosesTheMenu) {
 
 }  // namespace
 }  // namespace vui
+
+namespace vui {
+namespace {
+
+TEST(WindowTest, ClickingElsewhereEndsTheEditFirst) {
+  test::TempSkin skin;
+  skin.Write(QStringLiteral("page.xml"), R"(<Window size="300,120"><VerticalLayout name="root">
+      <Edit name="DPI_edit_1" height="30"/><Button name="default_btn" height="30"/><Label name="hint"/>
+      </VerticalLayout></Window>)");
+  TestWindow wnd(skin.Path(QStringLiteral("page.xml")));
+  ASSERT_TRUE(wnd.Create(nullptr, QStringLiteral("page")));
+  test::Recorder rec;
+  wnd.GetPaintManager().AddNotifier(&rec);
+  wnd.show();
+  wnd.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return wnd.isActiveWindow(); }));
+  auto* edit = dynamic_cast<CEditUI*>(wnd.FindControl(QStringLiteral("DPI_edit_1")));
+  EXPECT_FALSE(edit->LineEdit()->hasFocus()) << "showing the window focuses no edit";
+
+  edit->LineEdit()->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(test::WaitUntil([&] { return rec.Count(notify::kSetFocus) == 1; }));
+  rec.seen.clear();
+  test::WindowClick(wnd.FindControl(QStringLiteral("default_btn")));
+  ASSERT_EQ(rec.seen.size(), 2u);
+  EXPECT_EQ(rec.seen[0].type, notify::kKillFocus);
+  EXPECT_EQ(rec.seen[0].name, QStringLiteral("DPI_edit_1"));
+  EXPECT_EQ(rec.seen[1].type, notify::kClick);
+}
+
+}  // namespace
+}  // namespace vui

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <vector>
 
 #include "app/ui/ui_layer.h"
@@ -19,6 +20,17 @@ inline void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton but
   const QPointF global = w->mapToGlobal(QPointF(pos));
   QMouseEvent e(type, QPointF(pos), global, type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
   QApplication::sendEvent(w, &e);
+}
+
+// A click delivered through the window, as the platform delivers it (focus follows the click).
+inline void WindowClick(QWidget* w, QPoint pos = {2, 2}) {
+  QWindow* window = w->window()->windowHandle();
+  const QPointF local = QPointF(w->mapTo(w->window(), pos));
+  const QPointF global = w->mapToGlobal(QPointF(pos));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &release);
 }
 
 inline void Click(QWidget* w, QPoint pos = {2, 2}) {
