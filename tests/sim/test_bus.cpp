@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "devices/device_tables.h"
+#include "devices/read_sequences.h"
 #include "sim_fixture.h"
 #include "transport/hid_device_io.h"
 #include "transport/result_codes.h"
@@ -166,6 +167,22 @@ TEST_F(SimChannelTest, UnplugInTheMiddleOfAChunkedRead) {
     EXPECT_NE(ch.ReadConfig(buffer.data(), buffer.size(), 0), kOk);
     EXPECT_EQ(sim->commandPackets(SimModel::mouseReceiver).size(), 3u) << "two answered, the third lost";
     EXPECT_FALSE(sim->plugged(SimModel::mouseReceiver));
+}
+
+TEST_F(SimChannelTest, ModelledLinkTimeKeepsTheProtocolWorking) {
+    sim->useTypicalLinkTimes();
+    CommandChannel& ch = connect(SimModel::mouseReceiver);
+    EXPECT_EQ(readFull(ch).result, kOk);
+
+    // A write that cannot cross the link within its limit times out and sends nothing.
+    sim->setLinkTime(SimModel::mousePad, std::chrono::milliseconds(200));
+    sim->plug(SimModel::mousePad);
+    HidDeviceIo io(sim);
+    ASSERT_EQ(io.open(sim->commandPath(SimModel::mousePad), true, true, true, false), 1);
+    sim->clearRecords();
+    uint8_t packet[64] = {0x04, 0x01, 0x00, 0x01};
+    EXPECT_EQ(io.writeReport(packet, sizeof packet, nullptr, 10), 0);
+    EXPECT_TRUE(sim->outputReports().empty());
 }
 
 }  // namespace
