@@ -35,6 +35,24 @@ TEST(DeviceListTest, BatteryIndicatorShowsTheMousesStatusBlock) {
     EXPECT_TRUE(rig.find("device_power_switch")->IsVisible());
 }
 
+TEST(DeviceListTest, ReceiverMouseIsListedWhileItAnswers) {
+    auto sim = std::make_shared<Simulator>();
+    sim->setBattery(SimModel::mouseReceiver, 40, 0);
+    GuiDeviceRig rig({SimModel::mouseReceiver}, sim);
+    ASSERT_TRUE(rig.waitMouseFilled());
+    CMpDevicePowerUI* power = rig.devices->powerControl(0);
+    ASSERT_TRUE(waitUntil([&] { return power->valueLabel()->GetText() == QStringLiteral("40%"); }));
+    EXPECT_TRUE(power->wirelessLogo()->IsVisible());
+
+    // Switched off: the receiver stays, the mouse's row goes within the link watch's period.
+    sim->setMousePowered(false);
+    ASSERT_TRUE(waitUntil([&] { return rig.find("No_device_Link")->IsVisible(); }, 10000));
+    EXPECT_FALSE(rig.devices->entryControl(0)->IsVisible());
+    sim->setMousePowered(true);
+    EXPECT_TRUE(waitUntil([&] { return rig.devices->entryControl(0)->IsVisible(); }, 10000));
+    EXPECT_FALSE(rig.find("No_device_Link")->IsVisible());
+}
+
 TEST(DeviceListTest, EntriesFollowArrivalSelectionAndRemoval) {
     GuiDeviceRig rig({SimModel::headset});
     MainWindowDevices& devices = *rig.devices;

@@ -127,6 +127,13 @@ TEST_F(MousePageTest, ChosenStageColourGoesToTheMouse) {
     EXPECT_EQ(rig.commandCount(), before);
 }
 
+TEST_F(MousePageTest, PageFollowsTheMousesOwnChanges) {
+    // The mouse changed a stage by itself and asks to be read again (notification 0x401).
+    rig.sim->writeMemory(SimModel::mouseCable, SimArea::config, 14 + 2, {0xA0, 0x0F});
+    ASSERT_TRUE(rig.sim->notify(SimModel::mouseCable, 0x401));
+    EXPECT_TRUE(waitUntil([&] { return control<vui::CEditUI>("DPI_edit_0")->GetText() == QStringLiteral("4000"); }));
+}
+
 TEST_F(MousePageTest, SettingsTabsSwitchPages) {
     auto* tabs = control<vui::CTabLayoutUI>("mouse_device_seting_tab");
     control<vui::COptionUI>("mouse_device_seting_option_2")->Selected(true);
