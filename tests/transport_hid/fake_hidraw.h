@@ -63,7 +63,7 @@ public:
         writeText(usbDevice / "idProduct", hex4(spec.pid));
         writeText(usbDevice / "bcdDevice", "0102\n");
         if (spec.interfaceNumber >= 0) {
-            char text[8];
+            char text[16];
             std::snprintf(text, sizeof text, "%02x\n", spec.interfaceNumber);
             writeText(parent / "bInterfaceNumber", text);
         }
