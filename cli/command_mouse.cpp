@@ -11,12 +11,12 @@
 
 #include "cli/cli_command.h"
 #include "cli/interface_probe.h"
+#include "devices/device_factory.h"
 #include "devices/device_manager.h"
 #include "devices/event_loop.h"
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
 #include "devices/mouse_device.h"
-#include "devices/stored_mouse_profile.h"
 #include "transport/result_codes.h"
 
 namespace vizor::cli {
@@ -273,14 +273,7 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
     }
 
     EventLoop loop;
-    DeviceManager manager(context.backend, loop,
-                          [](int type, std::shared_ptr<HidBackend> backend, UiDispatcher& ui)
-                              -> std::unique_ptr<CPellwickUSBDevice> {
-                              if (type != 0)
-                                  return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
-                              return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
-                                                                            std::make_unique<StoredMouseProfile>());
-                          });
+    DeviceManager manager(context.backend, loop, storedProfileDevices());
     bool firstPassDone = false;
     manager.setFirstPassHandler([&] { firstPassDone = true; });
     manager.startDiscovery();

@@ -1,0 +1,18 @@
+#include "devices/device_factory.h"
+
+#include "devices/mouse_device.h"
+#include "devices/stored_mouse_profile.h"
+
+namespace vizor {
+
+DeviceManager::DeviceFactory storedProfileDevices() {
+    return [](int deviceType, std::shared_ptr<HidBackend> backend,
+              UiDispatcher& ui) -> std::unique_ptr<CPellwickUSBDevice> {
+        if (deviceType == 0)
+            return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
+                                                          std::make_unique<StoredMouseProfile>());
+        return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
+    };
+}
+
+}  // namespace vizor
