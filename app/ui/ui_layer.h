@@ -9,4 +9,5 @@
 #include "app/ui/standard_controls.h"
 #include "app/ui/tray_icon.h"
 #include "app/ui/ui_defs.h"
+#include "app/ui/ui_look.h"
 #include "app/ui/window_impl.h"
