@@ -57,8 +57,11 @@ bool UdevMonitor::start(std::function<void()> onChange) {
     stop();
     auto impl = std::make_unique<Impl>();
     impl->context = udev_new();
+    // Events from udevd come after its rules ran (the node's access rights are set); without a
+    // running udevd only the kernel's own events come at all.
+    const char* source = ::access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
     if (impl->context)
-        impl->monitor = udev_monitor_new_from_netlink(impl->context, "udev");
+        impl->monitor = udev_monitor_new_from_netlink(impl->context, source);
     impl->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (!impl->monitor || impl->stopFd < 0 ||
         udev_monitor_filter_add_match_subsystem_devtype(impl->monitor, "hidraw", nullptr) < 0 ||
