@@ -47,8 +47,9 @@ void DeviceDiscovery::wake() {
 
 void DeviceDiscovery::run(std::stop_token stop) {
     bool firstPassDone = false;
+    bool lookAgain = false;  // one more pass a little after a hot-plug notice
     while (!stop.stop_requested()) {
-        bool retrySoon = false;
+        bool retrySoon = lookAgain;
         if (!pass(stop, retrySoon)) {
             deviceLog("enumerating HID interfaces failed: discovery ends");
             break;
@@ -66,6 +67,8 @@ void DeviceDiscovery::run(std::stop_token stop) {
             wake_->signal.wait_for(lock, stop, kProbeRetry, woken);
         else
             wake_->signal.wait(lock, stop, woken);
+        // A notice may come a moment before the node is usable or truly gone: look once more.
+        lookAgain = wake_->pending && eventDriven_;
         wake_->pending = false;
     }
     deviceLog("抓取设备线程设定退出");

@@ -25,7 +25,8 @@ public:
         std::function<void()> firstPass;      // posted once, after the first pass
     };
     static constexpr UiDispatcher::Millis kPollInterval{100};
-    // A probe that failed (the node not yet accessible) is tried again after this long.
+    // A probe that failed (the node not yet accessible) is tried again after this long; a
+    // hot-plug notice is followed by one more pass after this long as well.
     static constexpr UiDispatcher::Millis kProbeRetry{1000};
     static constexpr UiDispatcher::Millis kSendTimeout{5000};
 
