@@ -29,6 +29,7 @@ WindowImplBase::WindowImplBase() {
 WindowImplBase::~WindowImplBase() {
   for (auto& [id, timer] : timers_) delete timer;
   pm_.RemoveNotifier(this);
+  if (modalResult_ && !destroyed_) *modalResult_ = 0;  // deleted without a close: nothing confirmed
   if (modalLoop_) modalLoop_->quit();
 }
 
@@ -67,15 +68,19 @@ void WindowImplBase::ResizeClient(int w, int h) { resize(pm_.ScaleValue(w), pm_.
 
 int WindowImplBase::ShowModal() {
   QEventLoop loop;
+  int result = 0;  // survives the window, should a handler delete it
   modalLoop_ = &loop;
+  modalResult_ = &result;
   setWindowModality(Qt::ApplicationModal);
   show();
   QPointer<WindowImplBase> self(this);
   if (!destroyed_) loop.exec();
-  if (!self) return 0;
-  modalLoop_ = nullptr;
-  setWindowModality(Qt::NonModal);
-  return closeResult_;
+  if (self) {
+    modalLoop_ = nullptr;
+    modalResult_ = nullptr;
+    setWindowModality(Qt::NonModal);
+  }
+  return result;
 }
 
 void WindowImplBase::Close(int result) {
@@ -96,6 +101,7 @@ void WindowImplBase::closeEvent(QCloseEvent* event) {
   for (auto& [id, timer] : timers_) timer->stop();
   bool ignored = false;
   HandleMessage(uimsg::kDestroy, 0, 0, ignored);
+  if (modalResult_) *modalResult_ = closeResult_;
   if (modalLoop_) modalLoop_->quit();
   OnFinalMessage();
 }

@@ -40,7 +40,8 @@ class WindowImplBase : public QWidget, public INotifyUI, public IDialogBuilderCa
   CControlUI* CreateControl(const QString&) override { return nullptr; }
   // Window messages (uimsg::*). Set handled to stop the default handling.
   virtual std::intptr_t HandleMessage(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam, bool& handled);
-  // Called when the window has closed for good (after uimsg::kDestroy).
+  // Called when the window has closed for good (after uimsg::kDestroy). A window that owns itself
+  // may deleteLater() here (not delete: the close is still being handled).
   virtual void OnFinalMessage() {}
 
   // Builds the window from its layout; it stays hidden until shown. Returns false when the layout
@@ -89,6 +90,7 @@ class WindowImplBase : public QWidget, public INotifyUI, public IDialogBuilderCa
  private:
   void WatchScreen();
   QEventLoop* modalLoop_ = nullptr;
+  int* modalResult_ = nullptr;
   int closeResult_ = 0;
   bool destroyed_ = false;
   bool screenWatched_ = false;

@@ -317,3 +317,23 @@ TEST(WindowTest, ClickingElsewhereEndsTheEditFirst) {
 
 }  // namespace
 }  // namespace vui
+
+namespace vui {
+namespace {
+
+TEST(WindowTest, ModalResultSurvivesAWindowThatDeletesItself) {
+  test::TempSkin skin;
+  skin.Write(QStringLiteral("msg.xml"), R"(<Window size="200,100"><VerticalLayout name="root"><Button name="confirm_btn"/></VerticalLayout></Window>)");
+  struct SelfOwned : TestWindow {
+    using TestWindow::TestWindow;
+    void OnFinalMessage() override { deleteLater(); }
+  };
+  QPointer<SelfOwned> wnd = new SelfOwned(skin.Path(QStringLiteral("msg.xml")));
+  ASSERT_TRUE(wnd->Create(nullptr, QStringLiteral("msg")));
+  QTimer::singleShot(0, wnd, [wnd] { test::Click(wnd->FindControl(QStringLiteral("confirm_btn"))); });
+  EXPECT_EQ(wnd->ShowModal(), 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return wnd.isNull(); }));
+}
+
+}  // namespace
+}  // namespace vui
