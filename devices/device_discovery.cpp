@@ -114,10 +114,11 @@ bool DeviceDiscovery::pass(std::stop_token stop, bool& retrySoon) {
             }
         }
     }
-    for (const auto& [slot, path] : slots_.bound()) {
+    for (const auto& bound : slots_.bound()) {
         if (stop.stop_requested())
             return true;
-        if (backend_->present(path))
+        const int slot = bound.first;
+        if (backend_->present(bound.second))
             continue;
         slots_.release(slot);
         bool delivered = false;
