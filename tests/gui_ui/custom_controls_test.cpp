@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/audio_record.h"
+#include "controls/chart_view.h"
 #include "controls/circle_progress.h"
 #include "controls/combo_edit_element.h"
 #include "controls/device_key_button.h"
@@ -251,6 +252,27 @@ TEST_F(CustomControlsTest, ComboEditElementBuildsItsRowFromTheSkin) {
   EXPECT_EQ(rec.Count(notify::kItemSelect), 1);
   EXPECT_EQ(rec.Count(notify::kItemClick), 1);
   rm.SetResourcePath(old);
+}
+
+TEST_F(CustomControlsTest, ChartViewReadsItsAttributesAndForgetsAPictureThatFails) {
+  CChartViewUI chart;
+  chart.resize(200, 120);
+  struct Case {
+    const char* name;
+    const char* value;
+  };
+  for (const Case& c : {Case{"VIEW", "histpgram"}, Case{"showtext", "true"}, Case{"showhtml", "TRUE"},
+                        Case{"shadowimageheight", "10"}, Case{"font", "4"}, Case{"shadowimage", "no/such.png"}})
+    chart.SetAttribute(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+  EXPECT_EQ(chart.GetView(), CChartViewUI::View::Histogram);
+  EXPECT_TRUE(chart.IsShowText());
+  EXPECT_FALSE(chart.IsShowHtml()) << "only exactly \"true\" counts";
+  EXPECT_EQ(chart.GetChartFont(), 4);
+  EXPECT_EQ(chart.ShadowRect(), QRect(0, 85, 200, 10)) << "25 above the bottom while texts show";
+  chart.SetAttribute(QStringLiteral("view"), QStringLiteral("bars"));
+  EXPECT_EQ(chart.GetView(), CChartViewUI::View::Histogram) << "an unknown view changes nothing";
+  Render(chart);
+  EXPECT_TRUE(chart.GetShadowImage().isEmpty());
 }
 
 }  // namespace
