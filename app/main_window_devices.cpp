@@ -88,6 +88,7 @@ MainWindowDevices::~MainWindowDevices() {
     // Worker 0 still refers to the discovery: stop the workers first (a no-op after the window's
     // own stop at exit).
     window_.workers().stopAll();
+    window_.GetPaintManager().RemoveNotifier(&synchroBoxes_);
     manager_.setListChangedHandler({});
     MainWindowHooks& hooks = window_.hooks();
     hooks.deviceList = nullptr;
@@ -136,6 +137,7 @@ void MainWindowDevices::installHooks() {
             manager_.setEntryReachable(value, lParam != 0);
     };
     hooks.anyDeviceConnected = [this] { return manager_.visibleCount() > 0; };
+    window_.GetPaintManager().AddNotifier(&synchroBoxes_);
     manager_.setListChangedHandler([this] { syncList(); });
     manager_.setCloseChildWindowsHandler([this] { window_.closeChildWindows(); });
     manager_.setFirstPassHandler([this] {
@@ -264,6 +266,15 @@ void MainWindowDevices::onDeviceList(const RoutedNotification& routed) {
             if (ui_[i].entry && ui_[i].entry->selectOption() == notify.pSender)
                 manager_.selectEntry(static_cast<int>(i));
     }
+}
+
+void MainWindowDevices::SynchroBoxes::Notify(vui::TNotifyUI& msg) {
+    if (msg.sType != vui::notify::kSelectChanged ||
+        msg.sSenderName.compare(QStringLiteral("synchro_device_select"), Qt::CaseInsensitive) != 0)
+        return;
+    for (size_t i = 0; i < owner.ui_.size(); ++i)
+        if (owner.ui_[i].entry && owner.ui_[i].entry->synchroBox() == msg.pSender)
+            owner.manager_.setSynchro(static_cast<int>(i), msg.wParam != 0);
 }
 
 MousePage* MainWindowDevices::mousePage() const {

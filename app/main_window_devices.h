@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "app/qt_ui_dispatcher.h"
+#include "app/ui/ui_defs.h"
 // Qt defines "slots" as a keyword; the device manager has a member of that name.
 #pragma push_macro("slots")
 #undef slots
@@ -60,6 +61,13 @@ private:
         std::unique_ptr<MousePage> mousePage;
     };
 
+    // The rows' own synchro boxes: the main window's routing leaves them to the row.
+    struct SynchroBoxes : vui::INotifyUI {
+        explicit SynchroBoxes(MainWindowDevices& devices) : owner(devices) {}
+        void Notify(vui::TNotifyUI& msg) override;
+        MainWindowDevices& owner;
+    };
+
     void installHooks();
     void ensureUi(size_t index);
     void syncList();
@@ -72,6 +80,7 @@ private:
     QtUiDispatcher dispatcher_;
     DeviceManager manager_;
     std::vector<DeviceUi> ui_;
+    SynchroBoxes synchroBoxes_{*this};
     bool started_ = false;
 };
 

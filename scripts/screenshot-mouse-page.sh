@@ -24,7 +24,7 @@ shot() {
     printf '{ "LANGUAGE" : %s }\n' "$id" > "$home/config/VELDO Vizor Udaru/settings.json"
     DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
         XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb \
-        "$program" --simulate=mouse-cable 2>"$home/log" &
+        "$program" ${SIMULATE:---simulate=mouse-cable} 2>"$home/log" &
     local pid=$!
     sleep "${SHOT_DELAY:-6}"
     # The window is centred on the 1280 x 800 screen.

@@ -76,6 +76,14 @@ TEST(DeviceListTest, EntriesFollowArrivalSelectionAndRemoval) {
     EXPECT_EQ(rig.window->selectedPage(), static_cast<DevicePage*>(devices.mousePage()));
     EXPECT_EQ(dynamic_cast<vui::CTabLayoutUI*>(rig.find("device_switch"))->GetCurSel(), mouse);
 
+    // With two devices the synchro boxes show; checking one gives its row the synchro icons.
+    ASSERT_TRUE(mouseRow->synchroBox()->IsVisible());
+    mouseRow->synchroBox()->SetCheck(true);
+    EXPECT_TRUE(devices.manager().entry(static_cast<size_t>(mouse)).synchro());
+    EXPECT_EQ(mouseRow->selectOption()->GetNormalImage(),
+              QStringLiteral("file='common/device_ico/ms_device_synchro_normal.png' dest='10,10,54,54'"));
+    mouseRow->synchroBox()->SetCheck(false);
+
     // Previous / next walk the visible rows.
     rig.raise(mouse < headset ? "device_select_next" : "device_select_prev", vui::notify::kClick);
     EXPECT_EQ(devices.manager().selectedEntry(), headset);
