@@ -16,15 +16,12 @@
 namespace vizor {
 namespace {
 
-// The containers the device list uses; the shell's own names stand in where a skin lacks them.
+// The containers of the main window's layout that the device list fills.
 constexpr const char* kListName = "device_select_layout";
-constexpr const char* kListFallback = "device_list";
 constexpr const char* kPagesName = "device_switch";
-constexpr const char* kPagesHost = "device_pages";
+constexpr const char* kPagesHost = "device_pages";  // holds the page tabs; hidden while no device shows
 constexpr const char* kPowerName = "device_power_switch";
-constexpr const char* kPowerHost = "device_list_area";
 constexpr const char* kNoDevice = "No_device_Link";
-constexpr int kPowerTabsHeight = 40;
 
 constexpr int kMouseDeviceType = 0;
 
@@ -146,37 +143,15 @@ void MainWindowDevices::installHooks() {
 }
 
 vui::CContainerUI* MainWindowDevices::listContainer() {
-    vui::CControlUI* c = window_.FindControl(QString::fromLatin1(kListName));
-    if (!c)
-        c = window_.FindControl(QString::fromLatin1(kListFallback));
-    return dynamic_cast<vui::CContainerUI*>(c);
+    return dynamic_cast<vui::CContainerUI*>(window_.FindControl(QString::fromLatin1(kListName)));
 }
 
 vui::CTabLayoutUI* MainWindowDevices::pageTabs() {
-    if (auto* tabs = dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPagesName))))
-        return tabs;
-    auto* host = dynamic_cast<vui::CContainerUI*>(window_.FindControl(QString::fromLatin1(kPagesHost)));
-    if (!host)
-        return nullptr;
-    auto* tabs = new vui::CTabLayoutUI();
-    tabs->SetName(QString::fromLatin1(kPagesName));
-    host->Add(tabs);
-    return tabs;
+    return dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPagesName)));
 }
 
 vui::CTabLayoutUI* MainWindowDevices::powerTabs() {
-    if (auto* tabs = dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPowerName))))
-        return tabs;
-    auto* host = dynamic_cast<vui::CContainerUI*>(window_.FindControl(QString::fromLatin1(kPowerHost)));
-    if (!host)
-        return nullptr;
-    auto* tabs = new vui::CTabLayoutUI();
-    tabs->SetName(QString::fromLatin1(kPowerName));
-    tabs->SetFixedHeight(kPowerTabsHeight);
-    tabs->SetVisible(false);
-    // Above the list's buttons at the bottom of the list area.
-    host->AddAt(tabs, std::max(0, host->GetCount() - 1));
-    return tabs;
+    return dynamic_cast<vui::CTabLayoutUI*>(window_.FindControl(QString::fromLatin1(kPowerName)));
 }
 
 void MainWindowDevices::ensureUi(size_t index) {
@@ -201,17 +176,21 @@ void MainWindowDevices::ensureUi(size_t index) {
         });
         ui.power->show(display.view());
     }
-    if (auto* mouse = dynamic_cast<CPellwickMouseDevice*>(&entry.device())) {
-        ui.mousePage = MousePage::create(*mouse, window_.GetPaintManager(), &window_);
-        if (ui.mousePage) {
-            ui.page = ui.mousePage->pageControl();
-            window_.addPage(ui.mousePage.get());
+    // Pages live in the page tabs; a layout without them shows the list alone.
+    if (vui::CTabLayoutUI* tabs = pageTabs()) {
+        if (auto* mouse = dynamic_cast<CPellwickMouseDevice*>(&entry.device())) {
+            ui.mousePage = MousePage::create(*mouse, window_.GetPaintManager(), &window_);
+            if (ui.mousePage) {
+                ui.page = ui.mousePage->pageControl();
+                window_.addPage(ui.mousePage.get());
+            }
         }
-    }
-    if (!ui.page)
-        ui.page = placeholderPage(entry);
-    if (vui::CTabLayoutUI* tabs = pageTabs())
+        if (!ui.page)
+            ui.page = placeholderPage(entry);
         tabs->Add(ui.page);
+    } else {
+        packetlog::text(std::string("the main window's layout has no \"") + kPagesName + "\": no device pages");
+    }
     ui_.push_back(std::move(ui));
 }
 
