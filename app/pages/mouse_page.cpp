@@ -13,6 +13,7 @@
 #include "app/ui/paint_manager.h"
 #include "app/ui/progress.h"
 #include "app/ui/resource_manager.h"
+#include "controls/device_key_button.h"
 #include "devices/mouse_device.h"
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
@@ -92,6 +93,15 @@ void MousePage::handleNotification(const RoutedNotification& routed) {
         if (notify.sType == vui::notify::kSelectChanged && notify.wParam != 0)
             if (auto* tab = dynamic_cast<vui::CTabLayoutUI*>(control(QString::fromLatin1(kSettingsTab))))
                 tab->SelectItem(routed.index);
+        break;
+    case RouteArea::lightSelection:
+        if (everyLightSelected() && mouse_.profile().load(mouse_.profileName())) {
+            // A band over the whole picture: the profile's settings go to the mouse again.
+            mouse_.applyProfile();
+            mouse_.refreshUi();
+            mouse_.writeConfiguration(0, 0);
+            mouse_.applyLightSettings();
+        }
         break;
     case RouteArea::keyAssignment:
         if (notify.sType == vui::notify::kClick && routed.index >= 0)
@@ -182,6 +192,16 @@ bool MousePage::onSettingEdit(const QString& type, const QString& name, const QS
         return true;
     }
     return false;
+}
+
+bool MousePage::everyLightSelected() {
+    for (int i = 0; i < mouse_.ledCount(); ++i) {
+        // A position the picture hides counts as selected.
+        auto* light = dynamic_cast<vui::CDeviceKeyButtonUI*>(control(QStringLiteral("light_%1").arg(i)));
+        if (light && light->IsVisible() && !light->selectionMark())
+            return false;
+    }
+    return true;
 }
 
 void MousePage::pickStageColour(int stage) {

@@ -64,6 +64,8 @@ private:
     bool onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,
                        const vui::TNotifyUI& notify);
     void pickStageColour(int stage);
+    // Whether the last rubber band on the picture crossed every light position.
+    bool everyLightSelected();
     void showStage(int stage);
     void showSettings();
 

@@ -105,6 +105,19 @@ TEST(DeviceListTest, EntriesFollowArrivalSelectionAndRemoval) {
     EXPECT_FALSE(devices.entryControl(static_cast<size_t>(headset))->IsVisible());
 }
 
+TEST(DeviceListTest, WindowsWorkersStopTheDiscovery) {
+    GuiDeviceRig rig({SimModel::mouseCable});
+    ASSERT_TRUE(rig.waitMouseFilled());
+    ASSERT_TRUE(rig.window->workers().hasThread(WorkerTable::kDiscoverySlot));
+    const WorkerTable::StopReport report = rig.window->workers().stopAll();
+    EXPECT_EQ(report.timedOut, 0);
+    EXPECT_GE(report.ended, 1);
+    // No discovery any more: a device plugged now is not seen.
+    rig.sim->plug(SimModel::headset);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(rig.devices->manager().entryCount(), 1u);
+}
+
 TEST(DeviceListTest, TheMousePageStaysWhenTheMouseComesBack) {
     GuiDeviceRig rig({SimModel::mouseCable});
     ASSERT_TRUE(rig.waitMouseFilled());

@@ -9,6 +9,7 @@
 #include "app/ui/combo.h"
 #include "app/ui/edit.h"
 #include "app/ui/progress.h"
+#include "controls/device_key_button.h"
 #include "gui_device_rig.h"
 
 namespace vizor::testing {
@@ -132,6 +133,19 @@ TEST_F(MousePageTest, PageFollowsTheMousesOwnChanges) {
     rig.sim->writeMemory(SimModel::mouseCable, SimArea::config, 14 + 2, {0xA0, 0x0F});
     ASSERT_TRUE(rig.sim->notify(SimModel::mouseCable, 0x401));
     EXPECT_TRUE(waitUntil([&] { return control<vui::CEditUI>("DPI_edit_0")->GetText() == QStringLiteral("4000"); }));
+}
+
+TEST_F(MousePageTest, BandOverEveryLightWritesTheProfileAgain) {
+    const auto band = [&](int lights) {
+        for (int i = 0; i < rig.mouse()->ledCount(); ++i)
+            control<vui::CDeviceKeyButtonUI>(QStringLiteral("light_%1").arg(i).toLatin1().constData())
+                ->setSelectionMark(i < lights);
+        const size_t before = rig.commandCount();
+        rig.raise("mouse_device_key_light", QStringLiteral("click_select_end"));
+        return rig.commandCount() - before;
+    };
+    EXPECT_EQ(band(rig.mouse()->ledCount() - 1), 0u);
+    EXPECT_GT(band(rig.mouse()->ledCount()), 0u);
 }
 
 TEST_F(MousePageTest, SettingsTabsSwitchPages) {
