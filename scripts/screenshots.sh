@@ -11,3 +11,6 @@ fi
 cmake --build "$build" --target shell_screenshots
 # A 1440 x 900 screen lays the main window out at 96 DPI (1000 x 640).
 xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_app/shell_screenshots" "$root/docs/screenshots"
+# The mouse page on the simulated mouse, from the program itself.
+cmake --build "$build" --target vizor-udaru
+bash scripts/screenshot-mouse-page.sh "$build" "$root/docs/screenshots"
