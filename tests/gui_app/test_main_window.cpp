@@ -1,4 +1,10 @@
+#include <QApplication>
 #include <QFile>
+
+#include <atomic>
+#include <chrono>
+
+#include "app/ui/menu_wnd.h"
 
 #include "app/ui/container.h"
 #include "app/ui/progress.h"
@@ -210,6 +216,39 @@ TEST_F(MainWindowTest, FitWindowChoosesTheDpiOfTheMonitor) {
     EXPECT_EQ(window.GetDPI(), window.dpi());
     EXPECT_EQ(window.width(), kMainWindowWidth * window.dpi() / 96);
     EXPECT_TRUE(window.isVisible());  // visibility is kept
+}
+
+TEST_F(MainWindowTest, TrayExitStopsEveryWorkerAndClosesTheWindow) {
+    CMainWnd& window = createWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(window.workers().start(WorkerTable::kSynchronisedLightSlot, [&](const StopEvent& stop) {
+        while (!stop.waitFor(std::chrono::seconds(10))) {
+        }
+        ended = true;
+    }));
+    vui::MenuCmd exit;
+    exit.name = QStringLiteral("exit");
+    window.SendMessage(vui::uimsg::kMenuCommand, reinterpret_cast<std::intptr_t>(&exit));
+    EXPECT_TRUE(ended.load());
+    EXPECT_FALSE(window.workers().hasThread(WorkerTable::kSynchronisedLightSlot));
+    EXPECT_FALSE(window.isVisible());
+    // The window asked the application to quit; the other tests go on in this process.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+}
+
+TEST_F(MainWindowTest, SkinChoicesReplaceEachOther) {
+    CMainWnd& window = createWindow();
+    vui::CControlUI* root = window.FindControl(QStringLiteral("root"));
+    ASSERT_NE(root, nullptr);
+    window.applySkinChange({false, 0, QStringLiteral("shell/skin/bg_ember.svg")});
+    EXPECT_EQ(root->GetBkImage(), QStringLiteral("shell/skin/bg_ember.svg"));
+    window.applySkinChange({true, 0xFF0E1626u, QString()});
+    EXPECT_TRUE(root->GetBkImage().isEmpty());
+    EXPECT_EQ(root->GetBkColor(), QColor(0x0E, 0x16, 0x26));
+    window.applySkinChange({false, 0, QStringLiteral("common/background.png")});
+    EXPECT_EQ(root->GetBkImage(), QStringLiteral("common/background.png"));
+    EXPECT_EQ(root->GetBkColor().alpha(), 0);
 }
 
 }  // namespace
