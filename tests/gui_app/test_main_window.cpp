@@ -251,5 +251,24 @@ TEST_F(MainWindowTest, SkinChoicesReplaceEachOther) {
     EXPECT_EQ(root->GetBkColor().alpha(), 0);
 }
 
+TEST_F(MainWindowTest, TrayRightClickOpensTheMenu) {
+    CMainWnd& window = createWindow();
+    window.SendMessage(vui::uimsg::kTrayCallback, 0, vui::uimsg::kRButtonUp);
+    auto openMenu = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* menu = dynamic_cast<vui::CMenuWnd*>(widget); menu && menu->isVisible()) {
+                return menu;
+            }
+        }
+        return static_cast<vui::CMenuWnd*>(nullptr);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 10000));  // timer 1032
+    vui::CMenuWnd* menu = openMenu();
+    for (const char* item : {"exit", "about_menu", "setwnd_menu"}) {
+        EXPECT_NE(menu->FindControl(QString::fromLatin1(item)), nullptr) << item;
+    }
+    menu->DestroyMenu();
+}
+
 }  // namespace
 }  // namespace vizor
