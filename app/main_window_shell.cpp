@@ -127,14 +127,14 @@ void CMainWnd::setUiFont(const QString& face) {
     pm.RemoveAllFonts();
     vui::CPaintManagerUI::RemoveAllSharedFonts();
     for (const UiFontRow& row : kUiFontTable) {
-        vui::FontSpec spec;
-        spec.face = face;
-        spec.size = row.size;
-        spec.underline = row.underline;
+        vui::FontSpec fontSpec;
+        fontSpec.face = face;
+        fontSpec.size = row.size;
+        fontSpec.underline = row.underline;
         if (row.id < 0) {
-            pm.SetDefaultFont(spec, true);
+            pm.SetDefaultFont(fontSpec, true);
         } else {
-            pm.AddFont(row.id, spec, true);
+            pm.AddFont(row.id, fontSpec, true);
         }
     }
 }

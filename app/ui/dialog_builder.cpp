@@ -95,16 +95,16 @@ void CDialogBuilder::ApplyWindowEntries(const XmlNode& window) {
       ApplyWindowEntries(theme);
       --includeDepth_;
     } else if (Is(child, "Font")) {
-      FontSpec spec;
-      spec.face = child.Attribute(QStringLiteral("name"));
-      spec.size = ParseIntValue(child.Attribute(QStringLiteral("size")), 14);
-      spec.bold = ParseBoolValue(child.Attribute(QStringLiteral("bold")));
-      spec.underline = ParseBoolValue(child.Attribute(QStringLiteral("underline")));
-      spec.italic = ParseBoolValue(child.Attribute(QStringLiteral("italic")));
+      FontSpec fontSpec;
+      fontSpec.face = child.Attribute(QStringLiteral("name"));
+      fontSpec.size = ParseIntValue(child.Attribute(QStringLiteral("size")), 14);
+      fontSpec.bold = ParseBoolValue(child.Attribute(QStringLiteral("bold")));
+      fontSpec.underline = ParseBoolValue(child.Attribute(QStringLiteral("underline")));
+      fontSpec.italic = ParseBoolValue(child.Attribute(QStringLiteral("italic")));
       const bool shared = ParseBoolValue(child.Attribute(QStringLiteral("shared")));
       const QString id = child.Attribute(QStringLiteral("id"));
-      if (!id.isEmpty()) manager_->AddFont(ParseIntValue(id, -1), spec, shared);
-      if (ParseBoolValue(child.Attribute(QStringLiteral("default")))) manager_->SetDefaultFont(spec, shared);
+      if (!id.isEmpty()) manager_->AddFont(ParseIntValue(id, -1), fontSpec, shared);
+      if (ParseBoolValue(child.Attribute(QStringLiteral("default")))) manager_->SetDefaultFont(fontSpec, shared);
     } else if (Is(child, "Default")) {
       manager_->AddDefaultAttributeList(child.Attribute(QStringLiteral("name")), child.Attribute(QStringLiteral("value")));
     }

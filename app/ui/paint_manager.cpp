@@ -31,13 +31,13 @@ SharedFonts& Shared() {
 
 constexpr int kAllowedDpi[] = {48, 72, 96, 120, 144, 168, 192};
 
-QFont MakeFont(const FontSpec& spec, double scale) {
+QFont MakeFont(const FontSpec& fontSpec, double scale) {
   QFont f;
-  if (!spec.face.isEmpty()) f.setFamilies({spec.face});
-  f.setPixelSize(std::max(1, static_cast<int>(spec.size * scale + 0.5)));
-  f.setBold(spec.bold);
-  f.setUnderline(spec.underline);
-  f.setItalic(spec.italic);
+  if (!fontSpec.face.isEmpty()) f.setFamilies({fontSpec.face});
+  f.setPixelSize(std::max(1, static_cast<int>(fontSpec.size * scale + 0.5)));
+  f.setBold(fontSpec.bold);
+  f.setUnderline(fontSpec.underline);
+  f.setItalic(fontSpec.italic);
   return f;
 }
 
@@ -180,19 +180,19 @@ void CPaintManagerUI::ResetDPIAssets() {
   if (window_) window_->update();
 }
 
-void CPaintManagerUI::AddFont(int id, const FontSpec& spec, bool shared) {
+void CPaintManagerUI::AddFont(int id, const FontSpec& fontSpec, bool shared) {
   if (shared)
-    Shared().fonts.insert(id, spec);
+    Shared().fonts.insert(id, fontSpec);
   else
-    fonts_.insert(id, spec);
+    fonts_.insert(id, fontSpec);
   ApplyScaleToTree();
 }
 
-void CPaintManagerUI::SetDefaultFont(const FontSpec& spec, bool shared) {
+void CPaintManagerUI::SetDefaultFont(const FontSpec& fontSpec, bool shared) {
   if (shared)
-    Shared().defaultFont = spec;
+    Shared().defaultFont = fontSpec;
   else
-    defaultFont_ = spec;
+    defaultFont_ = fontSpec;
   ApplyScaleToTree();
 }
 

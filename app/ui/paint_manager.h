@@ -74,8 +74,8 @@ class CPaintManagerUI {
   void ResetDPIAssets();
 
   // Font table: id -> face/size/style. Shared fonts are seen by every manager.
-  void AddFont(int id, const FontSpec& spec, bool shared = false);
-  void SetDefaultFont(const FontSpec& spec, bool shared = false);
+  void AddFont(int id, const FontSpec& fontSpec, bool shared = false);
+  void SetDefaultFont(const FontSpec& fontSpec, bool shared = false);
   void RemoveAllFonts();
   static void RemoveAllSharedFonts();
   QFont GetFont(int id) const;  // scaled; the default font when id is unknown

@@ -48,38 +48,38 @@ public:
         bool hidIdInUevent = true; // else only the USB device's idVendor/idProduct tell
     };
 
-    void addNode(const NodeSpec& spec) {
+    void addNode(const NodeSpec& nodeSpec) {
         const int n = ++count_;
         char hidName[64];
-        std::snprintf(hidName, sizeof hidName, "%04X:%04X:%04X.%04X", spec.interfaceNumber >= 0 ? 3 : 5, spec.vid,
-                      spec.pid, n);
+        std::snprintf(hidName, sizeof hidName, "%04X:%04X:%04X.%04X", nodeSpec.interfaceNumber >= 0 ? 3 : 5, nodeSpec.vid,
+                      nodeSpec.pid, n);
         const fs::path usbDevice = sys() / "devices" / ("usb" + std::to_string(n)) / ("1-" + std::to_string(n));
-        const fs::path parent = spec.interfaceNumber >= 0 ? usbDevice / ("1-" + std::to_string(n) + ":1." +
-                                                                         std::to_string(spec.interfaceNumber))
+        const fs::path parent = nodeSpec.interfaceNumber >= 0 ? usbDevice / ("1-" + std::to_string(n) + ":1." +
+                                                                         std::to_string(nodeSpec.interfaceNumber))
                                                           : sys() / "devices" / "virtual" / ("bt" + std::to_string(n));
         const fs::path hid = parent / hidName;
         fs::create_directories(hid);
-        writeText(usbDevice / "idVendor", hex4(spec.vid));
-        writeText(usbDevice / "idProduct", hex4(spec.pid));
+        writeText(usbDevice / "idVendor", hex4(nodeSpec.vid));
+        writeText(usbDevice / "idProduct", hex4(nodeSpec.pid));
         writeText(usbDevice / "bcdDevice", "0102\n");
-        if (spec.interfaceNumber >= 0) {
+        if (nodeSpec.interfaceNumber >= 0) {
             char text[16];
-            std::snprintf(text, sizeof text, "%02x\n", spec.interfaceNumber);
+            std::snprintf(text, sizeof text, "%02x\n", nodeSpec.interfaceNumber);
             writeText(parent / "bInterfaceNumber", text);
         }
         std::string uevent = "DRIVER=hid-generic\n";
-        if (spec.hidIdInUevent) {
+        if (nodeSpec.hidIdInUevent) {
             char line[64];
-            std::snprintf(line, sizeof line, "HID_ID=%04X:%08X:%08X\n", spec.interfaceNumber >= 0 ? 3 : 5, spec.vid, spec.pid);
+            std::snprintf(line, sizeof line, "HID_ID=%04X:%08X:%08X\n", nodeSpec.interfaceNumber >= 0 ? 3 : 5, nodeSpec.vid, nodeSpec.pid);
             uevent += line;
         }
         writeText(hid / "uevent", uevent + "HID_NAME=Test device\n");
         std::ofstream(hid / "report_descriptor", std::ios::binary)
-            .write(reinterpret_cast<const char*>(spec.descriptor.data()), std::streamsize(spec.descriptor.size()));
-        const fs::path entry = sys() / "class" / "hidraw" / spec.name;
+            .write(reinterpret_cast<const char*>(nodeSpec.descriptor.data()), std::streamsize(nodeSpec.descriptor.size()));
+        const fs::path entry = sys() / "class" / "hidraw" / nodeSpec.name;
         fs::create_directories(entry);
         fs::create_symlink(hid, entry / "device");
-        writeText(dev() / spec.name, "");  // the node's existence; opening is served by the backend below
+        writeText(dev() / nodeSpec.name, "");  // the node's existence; opening is served by the backend below
     }
 
     void removeNode(const std::string& name) {
