@@ -211,6 +211,21 @@ void DeviceManager::removeDevice(int slot) {
     changed();
 }
 
+bool DeviceManager::openCommandLink(CPellwickUSBDevice& device, const DeviceDescriptor& d, bool setLinkMode,
+                                    const DeviceDescriptor& identity) {
+    // Under the I/O lock, so no exchange runs on a half-open interface.
+    std::lock_guard lock(device.channel().ioLock());
+    if (device.channel().openInterface(linkOf(d.kind), d.path) != 1) {
+        deviceLog("open command interface failed: " + d.path);
+        return false;
+    }
+    device.channel().setConnected(true);
+    if (setLinkMode)
+        device.channel().setLinkMode(static_cast<int>(linkOf(d.kind)));
+    device.setIdentity(identity);
+    return true;
+}
+
 void DeviceManager::mouseArrival(int slot, CPellwickUSBDevice& device, int index) {
     const DeviceDescriptor d = slots_.slot(static_cast<size_t>(slot));
     const bool receiver = isReceiver(d.kind);
@@ -228,16 +243,8 @@ void DeviceManager::mouseArrival(int slot, CPellwickUSBDevice& device, int index
     }
     if (device.connected())
         return;
-    {
-        std::lock_guard lock(device.channel().ioLock());
-        if (device.channel().openInterface(linkOf(d.kind), d.path) != 1) {
-            deviceLog("open command interface failed: " + d.path);
-            return;
-        }
-        device.channel().setConnected(true);
-        device.channel().setLinkMode(static_cast<int>(linkOf(d.kind)));
-        device.setIdentity(slots_.slot(static_cast<size_t>(receiver && d.hasPartner ? d.partner : slot)));
-    }
+    if (!openCommandLink(device, d, true, slots_.slot(static_cast<size_t>(receiver && d.hasPartner ? d.partner : slot))))
+        return;
     device.announceLinkChange();
     // Through the receiver the entry shows only once the mouse answers (connect timer).
     if (!receiver)
@@ -278,17 +285,9 @@ void DeviceManager::otherArrival(int slot, CPellwickUSBDevice& device, int index
     }
     if (device.connected())
         return;
-    {
-        std::lock_guard lock(device.channel().ioLock());
-        if (device.channel().openInterface(linkOf(d.kind), d.path) != 1) {
-            deviceLog("open command interface failed: " + d.path);
-            return;
-        }
-        device.channel().setConnected(true);
-        if (isKeyboard(d.kind))
-            device.channel().setLinkMode(static_cast<int>(linkOf(d.kind)));
-        device.setIdentity(d);
-    }
+    // Mouse pads and headsets keep the channel's initial link settings.
+    if (!openCommandLink(device, d, isKeyboard(d.kind), d))
+        return;
     device.announceLinkChange();
     showEntry(index, true, visibleCount() == 0);
     entry(static_cast<size_t>(index)).armTimer(DeviceListEntry::kConnectTimer, DeviceListEntry::kConnectDelay);

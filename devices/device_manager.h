@@ -85,6 +85,9 @@ private:
     int indexOfType(int deviceType) const;
     int indexOf(const CPellwickUSBDevice& device) const;
     CPellwickUSBDevice* findOrCreate(int slot);
+    // Opens the command interface of slot `d` in the device's channel and marks it connected.
+    bool openCommandLink(CPellwickUSBDevice& device, const DeviceDescriptor& d, bool setLinkMode,
+                         const DeviceDescriptor& identity);
     void mouseArrival(int slot, CPellwickUSBDevice& device, int index);
     void mouseLoss(int slot, CPellwickUSBDevice& device, int index);
     void otherArrival(int slot, CPellwickUSBDevice& device, int index);
