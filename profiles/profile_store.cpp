@@ -112,6 +112,15 @@ void ProfileStore::reloadList() {
     selected_ = selected;
 }
 
+bool ProfileStore::writeListWithAddedEntry(const Json::Value& listBefore) {
+    if (writeList()) return true;
+    // The list does not name the new entry: take its file and its name back.
+    ::unlink(profilePathOf(idAt(static_cast<int>(names_.size()) - 1)).c_str());
+    profileList_ = listBefore;
+    names_.pop_back();
+    return false;
+}
+
 bool ProfileStore::writeList() {
     return files_.writeJsonFile(listPath(), profileList_);
 }
@@ -208,12 +217,7 @@ StoreResult ProfileStore::addProfile() {
     if (!added.ok()) return added;
     // The new entry is marked for the next start only; the device keeps its profile.
     profileList_["profileselect"] = static_cast<int>(names_.size()) - 1;
-    if (!writeList()) {
-        ::unlink(profilePathOf(idAt(static_cast<int>(names_.size()) - 1)).c_str());
-        profileList_ = before;
-        names_.pop_back();
-        return finish(StoreStatus::failed);
-    }
+    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
     return finish(StoreStatus::done);
 }
 
@@ -229,12 +233,7 @@ StoreResult ProfileStore::copyProfile() {
     Json::Value before = profileList_;
     StoreResult added = addFromDocument(source, name);
     if (!added.ok()) return added;
-    if (!writeList()) {
-        ::unlink(profilePathOf(idAt(static_cast<int>(names_.size()) - 1)).c_str());
-        profileList_ = before;
-        names_.pop_back();
-        return finish(StoreStatus::failed);
-    }
+    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
     return finish(StoreStatus::done);
 }
 
@@ -299,12 +298,7 @@ StoreResult ProfileStore::importProfile(const std::string& path) {
     Json::Value before = profileList_;
     StoreResult added = addFromDocument(document, name);
     if (!added.ok()) return added;
-    if (!writeList()) {
-        ::unlink(profilePathOf(idAt(static_cast<int>(names_.size()) - 1)).c_str());
-        profileList_ = before;
-        names_.pop_back();
-        return finish(StoreStatus::failed);
-    }
+    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
     // Left behind by imports of files without a name.
     ::unlink(profilePathOf("").c_str());
     return finish(StoreStatus::done);

@@ -78,6 +78,8 @@ private:
     // Re-reads the list file; a usable list replaces the cache and the names shown.
     void reloadList();
     bool writeList();
+    // Writes the list after an entry was appended; on failure removes the entry and its file again.
+    bool writeListWithAddedEntry(const Json::Value& listBefore);
     bool listIsUsable(const Json::Value& list) const;
     bool nameInUse(const std::string& name, int except = -1) const;
     std::string newProfileId() const;
