@@ -270,61 +270,60 @@ void CContainerUI::SetAttribute(const QString& rawName, const QString& value) {
   }
 }
 
-int CVerticalLayoutUI::LayoutItems(const QRect& rc) {
+int CContainerUI::LayoutLine(const QRect& rc, bool vertical) {
+  // The main axis is the one children are stacked along; the cross axis is the other.
+  struct Axis {
+    int fixed, min, max, lead, trail;
+  };
+  const auto mainAxis = [&](const CControlUI* c) {
+    const RectValues p = c->GetPadding();
+    return vertical ? Axis{c->GetFixedHeight(), c->GetMinHeight(), c->GetMaxHeight(), p.t, p.b}
+                    : Axis{c->GetFixedWidth(), c->GetMinWidth(), c->GetMaxWidth(), p.l, p.r};
+  };
+  const auto crossAxis = [&](const CControlUI* c) {
+    const RectValues p = c->GetPadding();
+    return vertical ? Axis{c->GetFixedWidth(), c->GetMinWidth(), c->GetMaxWidth(), p.l, p.r}
+                    : Axis{c->GetFixedHeight(), c->GetMinHeight(), c->GetMaxHeight(), p.t, p.b};
+  };
+  const int mainStart = vertical ? rc.top() : rc.left();
+  const int mainLength = vertical ? rc.height() : rc.width();
+  const int crossStart = vertical ? rc.left() : rc.top();
+  const int crossLength = vertical ? rc.width() : rc.height();
+  const Align mainAlign = vertical ? ChildVAlign() : ChildAlign();
+  const Align crossAlign = vertical ? ChildAlign() : ChildVAlign();
+
   QList<CControlUI*> flow;
   QList<AxisRules> rules;
   for (CControlUI* c : Items()) {
     if (!c->IsVisible() || c->IsFloat()) continue;
-    const RectValues p = c->GetPadding();
+    const Axis m = mainAxis(c);
     flow.append(c);
-    rules.append({Scale(c->GetFixedHeight()), Scale(c->GetMinHeight()), Scale(c->GetMaxHeight()), Scale(p.t), Scale(p.b)});
+    rules.append({Scale(m.fixed), Scale(m.min), Scale(m.max), Scale(m.lead), Scale(m.trail)});
   }
   int needed = 0;
   const int gap = Scale(GetChildPadding());
-  const QList<int> heights = ShareAxis(rules, rc.height(), gap, &needed);
+  const QList<int> sizes = ShareAxis(rules, mainLength, gap, &needed);
   int used = gap * std::max<int>(0, flow.size() - 1);
-  for (int i = 0; i < flow.size(); ++i) used += heights[i] + rules[i].padLead + rules[i].padTrail;
-  int y = rc.top() + AlignOffset(ChildVAlign(), rc.height() - used);
+  for (int i = 0; i < flow.size(); ++i) used += sizes[i] + rules[i].padLead + rules[i].padTrail;
+  int pos = mainStart + AlignOffset(mainAlign, mainLength - used);
   for (int i = 0; i < flow.size(); ++i) {
     CControlUI* c = flow[i];
-    const RectValues p = c->GetPadding();
-    const int avail = rc.width() - Scale(p.l) - Scale(p.r);
-    const int maxW = std::max(Scale(c->GetMinWidth()), Scale(c->GetMaxWidth()));
-    const int w = std::clamp(c->GetFixedWidth() > 0 ? Scale(c->GetFixedWidth()) : avail, Scale(c->GetMinWidth()), maxW);
-    const int x = rc.left() + Scale(p.l) + AlignOffset(ChildAlign(), avail - w);
-    y += rules[i].padLead;
-    c->SetPos(QRect(x, y, w, heights[i]));
-    y += heights[i] + rules[i].padTrail + gap;
+    const Axis x = crossAxis(c);
+    const int avail = crossLength - Scale(x.lead) - Scale(x.trail);
+    const int maxCross = std::max(Scale(x.min), Scale(x.max));
+    const int cross = std::clamp(x.fixed > 0 ? Scale(x.fixed) : avail, Scale(x.min), maxCross);
+    const int crossPos = crossStart + Scale(x.lead) + AlignOffset(crossAlign, avail - cross);
+    pos += rules[i].padLead;
+    c->SetPos(vertical ? QRect(crossPos, pos, cross, sizes[i]) : QRect(pos, crossPos, sizes[i], cross));
+    pos += sizes[i] + rules[i].padTrail + gap;
   }
   return std::max(needed, used);
 }
 
+int CVerticalLayoutUI::LayoutItems(const QRect& rc) { return LayoutLine(rc, true); }
+
 int CHorizontalLayoutUI::LayoutItems(const QRect& rc) {
-  QList<CControlUI*> flow;
-  QList<AxisRules> rules;
-  for (CControlUI* c : Items()) {
-    if (!c->IsVisible() || c->IsFloat()) continue;
-    const RectValues p = c->GetPadding();
-    flow.append(c);
-    rules.append({Scale(c->GetFixedWidth()), Scale(c->GetMinWidth()), Scale(c->GetMaxWidth()), Scale(p.l), Scale(p.r)});
-  }
-  int needed = 0;
-  const int gap = Scale(GetChildPadding());
-  const QList<int> widths = ShareAxis(rules, rc.width(), gap, &needed);
-  int used = gap * std::max<int>(0, flow.size() - 1);
-  for (int i = 0; i < flow.size(); ++i) used += widths[i] + rules[i].padLead + rules[i].padTrail;
-  int x = rc.left() + AlignOffset(ChildAlign(), rc.width() - used);
-  for (int i = 0; i < flow.size(); ++i) {
-    CControlUI* c = flow[i];
-    const RectValues p = c->GetPadding();
-    const int avail = rc.height() - Scale(p.t) - Scale(p.b);
-    const int maxH = std::max(Scale(c->GetMinHeight()), Scale(c->GetMaxHeight()));
-    const int h = std::clamp(c->GetFixedHeight() > 0 ? Scale(c->GetFixedHeight()) : avail, Scale(c->GetMinHeight()), maxH);
-    const int y = rc.top() + Scale(p.t) + AlignOffset(ChildVAlign(), avail - h);
-    x += rules[i].padLead;
-    c->SetPos(QRect(x, y, widths[i], h));
-    x += widths[i] + rules[i].padTrail + gap;
-  }
+  LayoutLine(rc, false);
   // Horizontal layouts do not scroll vertically: they need their own height.
   return rc.height();
 }

@@ -58,6 +58,9 @@ class CContainerUI : public CControlUI {
   // Places the non-floating children inside rc (pixels, this control's coordinates); returns the
   // extent the children need along the scrolling axis.
   virtual int LayoutItems(const QRect& rc);
+  // Stacks the non-floating children along one axis (vertical or horizontal); returns the extent
+  // they need along it.
+  int LayoutLine(const QRect& rc, bool vertical);
   void LayoutFloat(CControlUI* child);
   QRect ContentRect() const;
   void wheelEvent(QWheelEvent* event) override;
