@@ -283,6 +283,9 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         context.err << "vizorctl mouse: no mouse answered (neither on its cable nor through its receiver)\n";
         return 1;
     }
+    // Damaged profile files were kept aside and rebuilt: the user hears of it before anything else.
+    for (const std::string& notice : mouse->profile().takeNotices())
+        context.err << "vizorctl: " << notice << "\n";
     int status = 0;
     if (!edit) {
         loop.runUntil([&] { return mouse->state().power.valid; }, kBatteryTimeout);
@@ -290,6 +293,9 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
     } else if (!edit->apply(*mouse)) {
         context.err << "vizorctl mouse: " << args[0] << " refused (at least one stage stays enabled, "
                     << "and the active stage cannot be switched off)\n";
+        status = 1;
+    } else if (!mouse->profileSaveError().empty()) {
+        context.err << "vizorctl mouse: profile not saved: " << mouse->profileSaveError() << "\n";
         status = 1;
     } else if (edit->sends && mouse->lastWriteResult() != kOk) {
         context.err << "vizorctl mouse: stored in the profile, but the mouse did not take it: "

@@ -75,7 +75,7 @@ int CPellwickMouseDevice::readConfiguration() {
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
     profile_->storeSettings(state_.settings);
-    profile_->save();
+    saveToProfile();
     return read.slot;
 }
 
@@ -116,7 +116,19 @@ void CPellwickMouseDevice::pickProfile(const std::string& name) {
     writeConfiguration(0, 0);
 }
 
-void CPellwickMouseDevice::saveProfile() { profile_->save(); }
+void CPellwickMouseDevice::saveProfile() { saveToProfile(); }
+
+void CPellwickMouseDevice::saveToProfile() {
+    profileSaveError_.clear();
+    if (!profile_->save()) {
+        profileSaveError_ = profile_->lastSaveError();
+        if (profileSaveError_.empty())
+            profileSaveError_ = "the profile could not be written";
+        ++profileSaveFailures_;
+    }
+    if (!profileSaveError_.empty())
+        deviceLog("profile not saved: " + profileSaveError_);
+}
 
 void CPellwickMouseDevice::setLightInfo(const std::array<uint8_t, 14>& info) {
     CPellwickUSBDevice::setLightInfo(info);
@@ -204,14 +216,14 @@ bool CPellwickMouseDevice::stageEnableEditable(int stage) const {
 void CPellwickMouseDevice::storeStagesAndWrite() {
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
-    profile_->save();
+    saveToProfile();
     lastWriteResult_ = writeConfiguration(0, 0);
     refreshUi();
 }
 
 void CPellwickMouseDevice::storeSettingsAndWrite(bool send) {
     profile_->storeSettings(state_.settings);
-    profile_->save();
+    saveToProfile();
     lastWriteResult_ = send ? writeConfiguration(0, 0) : kOk;
     refreshUi();
 }

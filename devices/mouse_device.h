@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     // Result of the last record write an edit made (1: the mouse took it; 0: nothing was sent,
     // e.g. no mouse or the receiver does not hear it; other: the failing command's result).
     int lastWriteResult() const { return lastWriteResult_; }
+    // Why the last save of the profile wrote nothing (empty after a save that worked): the
+    // page and vizorctl say "profile not saved: <reason>".
+    const std::string& profileSaveError() const { return profileSaveError_; }
+    // How many saves failed so far (a page tells each failure once).
+    int profileSaveFailures() const { return profileSaveFailures_; }
 
     const MouseWorkingState& state() const { return state_; }
     const MouseConfigRecord& configRecord() const { return record_; }
@@ -74,6 +80,7 @@ protected:
 
 private:
     void storeStagesAndWrite();
+    void saveToProfile();
     void storeSettingsAndWrite(bool send);
     void updateLinkState();
     std::vector<MouseDpiStage> stagesOfLastRecord() const;
@@ -87,6 +94,8 @@ private:
     std::vector<int> keySlotMap_;
     bool profileOnlyKeys_ = false;
     int lastWriteResult_ = 0;
+    std::string profileSaveError_;
+    int profileSaveFailures_ = 0;
 };
 
 }  // namespace vizor

@@ -36,6 +36,12 @@ public:
 
     // Device code of each effect of the mouse's light catalogue, in catalogue order.
     virtual std::vector<int> effectCodes() const = 0;
+
+    // Why the last save() wrote nothing (empty when it worked).
+    virtual std::string lastSaveError() const { return {}; }
+    // What the user must be told about the profile files (a damaged list or document kept
+    // aside and rebuilt), each once.
+    virtual std::vector<std::string> takeNotices() { return {}; }
 };
 
 // A profile kept in memory (tests, and programs run without a profile folder).

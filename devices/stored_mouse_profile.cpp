@@ -58,6 +58,9 @@ StoredMouseProfile::StoredMouseProfile(std::string profileFolder, std::string de
 }
 
 void StoredMouseProfile::openSelected() {
+    if (profile_)
+        for (std::string& notice : profile_->takeNotices())
+            notices_.push_back(std::move(notice));
     // A fresh object: stages of an earlier profile must not linger beyond the new one's.
     profile_ = std::make_unique<CMouseProfiledata>();
     profile_->setDefaultProfilePath(defaultDataFolder_ + kMouseFolder + ".Json");
@@ -88,6 +91,16 @@ bool StoredMouseProfile::resetToDefault() {
 }
 
 bool StoredMouseProfile::save() { return profile_->save(); }
+
+std::vector<std::string> StoredMouseProfile::takeNotices() {
+    std::vector<std::string> notices = store_.takeNotices();
+    for (std::string& notice : notices_)
+        notices.push_back(std::move(notice));
+    notices_.clear();
+    for (std::string& notice : profile_->takeNotices())
+        notices.push_back(std::move(notice));
+    return notices;
+}
 
 std::vector<MouseDpiStage> StoredMouseProfile::dpiStages() const {
     std::vector<MouseDpiStage> out;

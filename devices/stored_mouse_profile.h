@@ -32,6 +32,8 @@ public:
     void storeLight(const MouseLight& light) override;
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
     std::vector<int> effectCodes() const override { return effectCodes_; }
+    std::string lastSaveError() const override { return profile_->lastSaveError(); }
+    std::vector<std::string> takeNotices() override;
 
     ProfileStore& store() { return store_; }
     const std::string& profilePath() const { return profile_->profilePath(); }
@@ -43,6 +45,7 @@ private:
     ProfileStore store_;
     std::unique_ptr<CMouseProfiledata> profile_;
     std::vector<int> effectCodes_;
+    std::vector<std::string> notices_;  // of profile objects already replaced
 };
 
 // Device code of each effect the catalogue lists for device type `deviceType` (mouse: 1).

@@ -1,8 +1,11 @@
 #include "profiles/basic_profile.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "profiles/folder_lock.h"
 #include "profiles/json_access.h"
+#include "profiles/json_merge.h"
 #include "profiles/profile_document.h"
 #include "profiles/profile_fields.h"
 
@@ -32,8 +35,11 @@ void putKeyList(Json::Value& entry, const std::vector<KeyAssignment>& list) {
 }
 
 std::string folderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folderOfPath(path);
+}
+
+bool damaged(FileProblem problem) {
+    return problem != FileProblem::none && problem != FileProblem::missing;
 }
 
 }  // namespace
@@ -57,23 +63,56 @@ void CBasicProfiledata::setKeyTable(const uint8_t* bytes, std::size_t length) {
 }
 
 Json::Value CBasicProfiledata::loadEntryInto(const std::string& path, Json::Value& target) {
-    Json::Value document = files_.readJsonFile(path);
-    target = deviceEntryOf(document, deviceIndex_);
+    FolderLock lock(folderOf(path));
+    FileRead read = readRegularFile(path, FileAccess::ownFolder, kMaxJsonFileBytes);
+    JsonRead parsed = read.ok() ? JsonFileStore::parseJsonDocument(read.text) : JsonRead{{}, read.problem, read.error};
+    if (parsed.ok() && !parsed.value.isObject()) parsed.problem = FileProblem::wrongShape;
+    target = deviceEntryOf(parsed.value, deviceIndex_);
     if (target.isNull() && deviceIndex_ >= 0) {
-        Json::Value defaults = files_.readJsonFile(defaultProfilePath_);
-        target = deviceEntryOf(defaults, deviceIndex_);
-        // Rewrite only when there is something to repair with: a damaged file is not replaced
-        // by one that is no better.
-        if (!target.isNull() && !path.empty()) {
-            putDeviceEntry(document, deviceIndex_, target);
-            files_.writeJsonFile(path, document);
-        }
+        if (parsed.ok()) parsed.problem = FileProblem::wrongShape;
+        // Without the lock another program may be writing: nothing is moved or rewritten then.
+        target = lock.held() ? repairDocument(path, read.text, parsed.value, parsed.problem)
+                             : deviceEntryOf(files_.readJsonFile(defaultProfilePath_), deviceIndex_);
     }
     return target;
 }
 
+Json::Value CBasicProfiledata::repairDocument(const std::string& path, const std::string& damagedText,
+                                              Json::Value document, FileProblem problem) {
+    Json::Value defaults = files_.readJsonFile(defaultProfilePath_);
+    Json::Value entry = deviceEntryOf(defaults, deviceIndex_);
+    // Rewrite only when there is something to repair with: a damaged file is not replaced
+    // by one that is no better.
+    if (entry.isNull() || path.empty()) return entry;
+    std::string aside;
+    if (damaged(problem)) {
+        aside = keepAside(path);
+        // Kept nowhere, the damaged bytes are not replaced either.
+        if (aside.empty()) return entry;
+    }
+    if (!document.isObject()) {
+        document = Json::Value(Json::objectValue);
+        std::string name = salvageTextMember(damagedText, "profilename");
+        std::string id = salvageTextMember(damagedText, "profileUUID");
+        if (!name.empty()) document["profilename"] = name;
+        document["profileUUID"] = isPlainFileName(id) ? id : JsonFileStore::fileTitle(path);
+    }
+    putDeviceEntry(document, deviceIndex_, entry);
+    std::string error = files_.writeJsonFileReporting(path, document);
+    if (!aside.empty())
+        notices_.push_back("profile " + path + " was damaged (" + fileProblemText(problem) + "): kept as " + aside +
+                           "; " + (error.empty() ? "rebuilt from the default profile" : "not rebuilt: " + error));
+    return entry;
+}
+
+std::vector<std::string> CBasicProfiledata::takeNotices() {
+    return std::exchange(notices_, {});
+}
+
 Json::Value CBasicProfiledata::loadProfile(const std::string& path) {
-    return loadEntryInto(path, entry_);
+    loadEntryInto(path, entry_);
+    savedEntry_ = path == profilePath_ ? entry_ : Json::Value();
+    return entry_;
 }
 
 Json::Value CBasicProfiledata::loadSecondaryProfile(const std::string& path) {
@@ -86,16 +125,48 @@ Json::Value CBasicProfiledata::loadLightConfig(const std::string& path) {
 }
 
 bool CBasicProfiledata::save() {
-    return saveEntryTo(Json::Value(entry_), profilePath_);
+    lastSaveError_ = saveEntryReporting(entry_, profilePath_, !savedEntry_.isNull());
+    return lastSaveError_.empty();
 }
 
 bool CBasicProfiledata::saveEntryTo(const Json::Value& value, const std::string& path) {
-    if (deviceIndex_ < 0 || path.empty()) return false;
+    lastSaveError_ = saveEntryReporting(value, path, false);
+    return lastSaveError_.empty();
+}
+
+std::string CBasicProfiledata::saveEntryReporting(const Json::Value& value, const std::string& path,
+                                                  bool mergeOnly) {
+    if (deviceIndex_ < 0 || path.empty()) return "no profile file";
     // An entry that lost its key list never overwrites the file.
-    if (!json::member(value, "KeyList").isArray()) return false;
-    Json::Value document = files_.readJsonFile(path);
-    putDeviceEntry(document, deviceIndex_, value);
-    return files_.writeJsonFile(path, document);
+    if (!json::member(value, "KeyList").isArray()) return "the profile's \"KeyList\" is not a list";
+    FolderLock lock(folderOf(path));
+    if (!lock.held()) return lock.error();
+    JsonRead current = files_.readJsonDocument(path);
+    Json::Value document = current.value.isObject() ? current.value : Json::Value(Json::objectValue);
+    // Damaged since it was read: its bytes are kept before our entry replaces it.
+    if (damaged(current.problem) || (current.ok() && !current.value.isObject())) {
+        std::string aside = keepAside(path);
+        if (aside.empty()) return "the profile file is damaged and could not be kept aside";
+        notices_.push_back("profile " + path + " was damaged (" + fileProblemText(current.problem) + "): kept as " +
+                           aside);
+        document["profileUUID"] = JsonFileStore::fileTitle(path);
+    }
+    Json::Value entry = value;
+    const Json::Value& onDisk = deviceEntryOf(document, deviceIndex_);
+    if (mergeOnly && !onDisk.isNull()) {
+        entry = onDisk;
+        mergeChanges(savedEntry_, value, entry);
+        // The merged entry must still be one we would save.
+        if (!json::member(entry, "KeyList").isArray()) entry = value;
+    }
+    putDeviceEntry(document, deviceIndex_, entry);
+    std::string error = files_.writeJsonFileReporting(path, document);
+    if (error.empty() && path == profilePath_) {
+        // What is on disk now, other programs' changes included, is what this object holds.
+        entry_ = entry;
+        savedEntry_ = entry;
+    }
+    return error;
 }
 
 bool CBasicProfiledata::saveSecondaryTo(const std::string& path) {

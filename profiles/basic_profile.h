@@ -50,10 +50,18 @@ public:
     const Json::Value& entry() const { return entry_; }
     const Json::Value& secondaryEntry() const { return secondaryEntry_; }
 
+    // Under the folder's lock, re-reads the document and puts into it only what this object
+    // changed since it read or last saved the entry, so another program's changes to other
+    // members stay. False (with lastSaveError()) when nothing was written.
     virtual bool save();
-    // Read-modify-write of the device entry in the file; an entry without "KeyList" is never
-    // written. False when nothing was written.
+    // Read-modify-write of the device entry in the file, under the folder's lock; an entry
+    // without "KeyList" is never written. False when nothing was written.
     virtual bool saveEntryTo(const Json::Value& value, const std::string& path);
+    // Why the last save wrote nothing (empty after a save that worked).
+    const std::string& lastSaveError() const { return lastSaveError_; }
+    // What the user must be told about the files (a damaged document kept aside and rebuilt),
+    // each once.
+    std::vector<std::string> takeNotices();
     virtual bool saveSecondaryTo(const std::string& path);
     virtual bool writeDocument(const Json::Value& value, const std::string& path);
 
@@ -81,6 +89,11 @@ protected:
 
 private:
     Json::Value loadEntryInto(const std::string& path, Json::Value& target);
+    // The default entry written in place of a damaged or missing document, keeping what can
+    // still be read of it; the damaged bytes are kept aside first.
+    Json::Value repairDocument(const std::string& path, const std::string& damagedText, Json::Value document,
+                               FileProblem problem);
+    std::string saveEntryReporting(const Json::Value& value, const std::string& path, bool mergeOnly);
 
     std::string profilePath_;
     std::string defaultProfilePath_;
@@ -90,6 +103,9 @@ private:
     AudioLightInfo audioLightInfo_{};
     std::vector<LightListEntry> lightList_;
     Json::Value entry_;
+    Json::Value savedEntry_;  // the entry as last read from or written to profilePath_
+    std::string lastSaveError_;
+    std::vector<std::string> notices_;
     Json::Value secondaryEntry_;
     std::string lightConfigPath_;
     std::vector<LightEffectStep> lightEffect_;

@@ -47,37 +47,43 @@ std::string hiddenTempName(const std::string& path) {
 }  // namespace
 
 std::string JsonFileStore::readTextFile(const std::string& path) const {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    logOpen(fd < 0 ? errno : 0);
-    if (fd < 0) return {};
-    std::string text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxJsonFileBytes) {
-        text.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        // Only a whole file counts: one that shrank while being read is not taken.
-        if (done != text.size()) text.clear();
-    }
-    ::close(fd);
-    return text;
+    FileRead read = readRegularFile(path, FileAccess::anywhere, kMaxJsonFileBytes);
+    logOpen(read.problem == FileProblem::missing || read.problem == FileProblem::unreadable ? read.error : 0);
+    return std::move(read.text);
 }
 
 Json::Value JsonFileStore::parseJsonText(std::string_view text) {
-    Json::Value root;
+    return parseJsonDocument(text).value;
+}
+
+JsonRead JsonFileStore::parseJsonDocument(std::string_view text) {
+    JsonRead result;
+    if (text.empty()) {
+        result.problem = FileProblem::empty;
+        return result;
+    }
     try {
         Json::Reader reader(Json::Features::all());
-        if (!reader.parse(text.data(), text.data() + text.size(), root, true)) return Json::Value();
+        if (!reader.parse(text.data(), text.data() + text.size(), result.value, true)) {
+            result.value = Json::Value();
+            result.problem = FileProblem::notJson;
+        }
     } catch (const std::exception&) {
         // The reader throws on nesting beyond its stack limit: such a file is simply not ours.
-        return Json::Value();
+        result.value = Json::Value();
+        result.problem = FileProblem::tooDeep;
     }
-    return root;
+    return result;
+}
+
+JsonRead JsonFileStore::readJsonDocument(const std::string& path, FileAccess access) const {
+    FileRead read = readRegularFile(path, access, kMaxJsonFileBytes);
+    logOpen(read.problem == FileProblem::missing || read.problem == FileProblem::unreadable ? read.error : 0);
+    if (!read.ok()) {
+        profileLog(path);
+        return JsonRead{Json::Value(), read.problem, read.error};
+    }
+    return parseJsonDocument(read.text);
 }
 
 Json::Value JsonFileStore::readJsonFile(const std::string& path) const {
@@ -94,20 +100,41 @@ std::string JsonFileStore::styledText(const Json::Value& value) {
     return writer.write(value) + "\n";
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::string writeFileAtomicallyReporting(const std::string& path, std::string_view bytes) {
+    struct stat target {};
+    mode_t mode = 0666;
+    bool keepMode = false;
+    if (::lstat(path.c_str(), &target) == 0) {
+        if (!S_ISREG(target.st_mode)) return "not a regular file";
+        // The user made it read-only: a save must not quietly make it writable again.
+        if ((target.st_mode & S_IWUSR) == 0) return "the file is read-only";
+        mode = target.st_mode & 07777;
+        keepMode = true;
+    }
     std::string temp = hiddenTempName(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return errorText(errno);
+    int error = 0;
+    if (keepMode && ::fchmod(fd, mode) != 0) error = errno;
+    if (error == 0 && !writeAll(fd, bytes)) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return errorText(error);
     }
     // No fsync of the folder: without it a power cut may bring back the previous version,
     // but never a broken one, and every save stays one flush cheaper.
-    return true;
+    return {};
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomicallyReporting(path, bytes).empty();
+}
+
+std::string JsonFileStore::writeJsonFileReporting(const std::string& path, const Json::Value& value) const {
+    return writeFileAtomicallyReporting(path, styledText(value));
 }
 
 bool JsonFileStore::writeJsonFile(const std::string& path, const Json::Value& value) const {

@@ -2,6 +2,7 @@
 // Where the device entry sits in a profile document ("Device"[index]), and the check that
 // keeps names read from files from reaching outside their folder.
 
+#include <string>
 #include <string_view>
 
 #include <json/value.h>
@@ -14,5 +15,8 @@ const Json::Value& deviceEntryOf(const Json::Value& document, int deviceIndex);
 void putDeviceEntry(Json::Value& document, int deviceIndex, const Json::Value& value);
 // A name usable as a file name inside a folder: not empty, no folder separator, no NUL, not "." or "..".
 bool isPlainFileName(std::string_view name);
+// The text of a string member written as `"key" : "text"` in a document that no longer parses
+// (the first one found); empty when there is none or it is broken too.
+std::string salvageTextMember(std::string_view text, std::string_view key);
 
 }  // namespace vizor

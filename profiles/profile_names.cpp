@@ -62,4 +62,18 @@ bool isBlankName(std::string_view name) {
     return true;
 }
 
+bool isValidUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t start = at;
+        char32_t c = nextCodePoint(text, at);
+        std::size_t length = at - start;
+        if (c >= 0x110000 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        // Overlong forms: a code point written with more bytes than it needs.
+        if ((length == 2 && c < 0x80) || (length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace vizor

@@ -11,5 +11,8 @@ namespace vizor {
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 // Nothing but white space (ASCII, no-break and ideographic space).
 bool isBlankName(std::string_view name);
+// Well-formed UTF-8 (no stray, overlong or surrogate sequences). Names that are not cannot be
+// written to a profile file unchanged, so they are refused.
+bool isValidUtf8(std::string_view text);
 
 }  // namespace vizor

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <set>
 #include <utility>
 
+#include "profiles/folder_lock.h"
 #include "profiles/json_access.h"
 #include "profiles/profile_document.h"
+#include "profiles/profile_list_rebuild.h"
 #include "profiles/profile_names.h"
 
 namespace vizor {
@@ -25,19 +28,19 @@ Json::Value listEntry(const std::string& name, const std::string& id) {
 }
 
 // The list with only entries that name a profile file of this folder (an object with a text
-// name and an identifier that is a plain, not yet listed file name); null when none is left.
-Json::Value sanitizedList(const Json::Value& document) {
+// name and an identifier that is a plain, not yet listed file name), at most kMaxListEntries;
+// null when none is left. `overBound`: entries past the bound were left out.
+Json::Value sanitizedList(const Json::Value& document, bool* overBound = nullptr) {
     const Json::Value& entries = json::arrayMember(document, "profilelist");
     Json::Value clean(Json::arrayValue);
-    std::vector<std::string> seen;
-    for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
+    std::set<std::string> seen;
+    Json::ArrayIndex count = std::min<Json::ArrayIndex>(entries.size(), kMaxListEntries);
+    if (overBound) *overBound = entries.size() > count;
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
         const Json::Value& name = json::member(entries[i], "profilename");
         std::string id = json::toText(json::member(entries[i], "profileUUID"));
         if (!name.isString() || !isPlainFileName(id)) continue;
-        bool duplicate = false;
-        for (const auto& other : seen) duplicate = duplicate || other == id;
-        if (duplicate) continue;
-        seen.push_back(id);
+        if (!seen.insert(id).second) continue;
         clean.append(listEntry(name.asString(), id));
     }
     if (clean.empty()) return Json::Value();
@@ -97,9 +100,23 @@ std::vector<std::string> ProfileStore::profileIds() const {
     return ids;
 }
 
+Json::Value ProfileStore::readListKeepingDamage() {
+    JsonRead read = files_.readJsonDocument(listPath());
+    bool overBound = false;
+    Json::Value list = read.ok() ? sanitizedList(read.value, &overBound) : Json::Value();
+    if (read.problem == FileProblem::missing || (!list.isNull() && !overBound)) return list;
+    FileProblem problem = read.ok() ? FileProblem::wrongShape : read.problem;
+    std::string aside = keepAside(listPath());
+    std::string what = overBound ? "holds more than " + std::to_string(kMaxListEntries) + " profiles"
+                                 : std::string("could not be used (") + fileProblemText(problem) + ")";
+    newNotices_.push_back(std::string(kProfileListFile) + " in " + profileFolder_ + " " + what + ": " +
+                          (aside.empty() ? "it could not be kept aside" : "kept as " + aside));
+    return list;
+}
+
 void ProfileStore::reloadList() {
-    Json::Value list = sanitizedList(files_.readJsonFile(listPath()));
-    if (list.isNull()) return;  // keep what we have; the next write repairs the file
+    Json::Value list = readListKeepingDamage();
+    if (list.isNull()) return;  // keep what we have; the operation writes it back
     profileList_ = std::move(list);
     names_.clear();
     const Json::Value& entries = profileList_["profilelist"];
@@ -112,17 +129,33 @@ void ProfileStore::reloadList() {
     selected_ = selected;
 }
 
-bool ProfileStore::writeListWithAddedEntry(const Json::Value& listBefore) {
-    if (writeList()) return true;
+std::vector<std::string> ProfileStore::takeNotices() {
+    return std::exchange(notices_, {});
+}
+
+StoreResult ProfileStore::failure(const std::string& error) {
+    StoreResult result = finish(StoreStatus::failed);
+    result.error = error;
+    return result;
+}
+
+std::string ProfileStore::writeListWithAddedEntry(const Json::Value& listBefore) {
+    std::string error = writeListReporting();
+    if (error.empty()) return error;
     // The list does not name the new entry: take its file and its name back.
     ::unlink(profilePathOf(idAt(static_cast<int>(names_.size()) - 1)).c_str());
     profileList_ = listBefore;
     names_.pop_back();
-    return false;
+    return error;
 }
 
 bool ProfileStore::writeList() {
-    return files_.writeJsonFile(listPath(), profileList_);
+    return writeListReporting().empty();
+}
+
+std::string ProfileStore::writeListReporting() {
+    std::string error = files_.writeJsonFileReporting(listPath(), profileList_);
+    return error.empty() ? error : std::string(kProfileListFile) + ": " + error;
 }
 
 bool ProfileStore::nameInUse(const std::string& name, int except) const {
@@ -154,8 +187,11 @@ void ProfileStore::appendEntry(const std::string& name, const std::string& id) {
     names_.push_back(name);
 }
 
-StoreResult ProfileStore::finish(StoreStatus status, bool activeChanged) const {
+StoreResult ProfileStore::finish(StoreStatus status, bool activeChanged) {
     StoreResult result;
+    // Each notice is told once: in this result, and to the next takeNotices().
+    result.notices = std::exchange(newNotices_, {});
+    notices_.insert(notices_.end(), result.notices.begin(), result.notices.end());
     result.status = status;
     result.activeProfileChanged = activeChanged;
     const Json::Value& select = json::member(profileList_, "profileselect");
@@ -166,62 +202,92 @@ StoreResult ProfileStore::finish(StoreStatus status, bool activeChanged) const {
     return result;
 }
 
+StoreResult ProfileStore::createFirstProfile() {
+    std::string id = newProfileId();
+    Json::Value document = defaultDocument();
+    document["profilename"] = "profile1";
+    document["profileUUID"] = id;
+    // The profile file first: the list never names a file that was not written.
+    std::string error = files_.writeJsonFileReporting(profilePathOf(id), document);
+    if (!error.empty()) return failure("profile1: " + error);
+    appendEntry("profile1", id);
+    profileList_["profileselect"] = 0;
+    return StoreResult{StoreStatus::done};
+}
+
 StoreResult ProfileStore::initProfiles() {
-    profileList_ = sanitizedList(files_.readJsonFile(listPath()));
     names_.clear();
     selected_ = -1;
     selectedProfileId_.clear();
+    profileList_ = Json::Value();
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
+    profileList_ = readListKeepingDamage();
     if (profileList_.isNull()) {
-        std::string id = newProfileId();
-        Json::Value document = defaultDocument();
-        document["profilename"] = "profile1";
-        document["profileUUID"] = id;
-        // The profile file first: the list never names a file that was not written.
-        files_.writeJsonFile(profilePathOf(id), document);
-        appendEntry("profile1", id);
-        profileList_["profileselect"] = 0;
+        // Every profile document in the folder stays listed; only a folder without any gets a
+        // new "profile1".
+        profileList_ = rebuiltProfileList(profileFolder_, kMaxListEntries);
+        if (!profileList_.isNull()) {
+            newNotices_.push_back(std::string(kProfileListFile) + " in " + profileFolder_ + " rebuilt from " +
+                                  std::to_string(profileList_["profilelist"].size()) + " profile files");
+            for (const auto& entry : profileList_["profilelist"]) names_.push_back(entry["profilename"].asString());
+        } else if (StoreResult created = createFirstProfile(); !created.ok()) {
+            return created;
+        }
     } else {
         for (const auto& entry : profileList_["profilelist"]) names_.push_back(entry["profilename"].asString());
     }
-    int select = profileList_["profileselect"].asInt();
+    int select = json::narrow<int>(json::toInteger(json::member(profileList_, "profileselect")));
     if (select < 0 || select >= static_cast<int>(names_.size())) select = 0;
     return selectProfile(select);
 }
 
 StoreResult ProfileStore::selectProfile(int index) {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (index < 0 || index >= static_cast<int>(names_.size())) return finish(StoreStatus::nothingToDo);
     selected_ = index;
     selectedProfileId_ = idAt(index);
     profileList_["profileselect"] = index;
-    return finish(writeList() ? StoreStatus::done : StoreStatus::failed, true);
+    std::string error = writeListReporting();
+    if (!error.empty()) {
+        StoreResult result = failure(error);
+        result.activeProfileChanged = true;
+        return result;
+    }
+    return finish(StoreStatus::done, true);
 }
 
-StoreResult ProfileStore::addFromDocument(Json::Value document, const std::string& name) {
+std::string ProfileStore::addFromDocument(Json::Value document, const std::string& name) {
     std::string id = newProfileId();
     if (!document.isObject()) document = Json::Value(Json::objectValue);
     document["profilename"] = name;
     document["profileUUID"] = id;
-    if (!files_.writeJsonFile(profilePathOf(id), document)) return finish(StoreStatus::failed);
+    std::string error = files_.writeJsonFileReporting(profilePathOf(id), document);
+    if (!error.empty()) return id + kProfileExtension + ": " + error;
     appendEntry(name, id);
-    return finish(StoreStatus::done);
+    return {};
 }
 
 StoreResult ProfileStore::addProfile() {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (names_.size() >= kMaxProfiles) return finish(StoreStatus::refused);
     std::string name;
     for (int n = 1; name.empty() || nameInUse(name); ++n) name = "profile" + std::to_string(n);
     Json::Value before = profileList_;
-    StoreResult added = addFromDocument(defaultDocument(), name);
-    if (!added.ok()) return added;
+    if (std::string error = addFromDocument(defaultDocument(), name); !error.empty()) return failure(error);
     // The new entry is marked for the next start only; the device keeps its profile.
     profileList_["profileselect"] = static_cast<int>(names_.size()) - 1;
-    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
+    if (std::string error = writeListWithAddedEntry(before); !error.empty()) return failure(error);
     return finish(StoreStatus::done);
 }
 
 StoreResult ProfileStore::copyProfile() {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (selected_ < 0) return finish(StoreStatus::nothingToDo);
     if (names_.size() >= kMaxProfiles) return finish(StoreStatus::refused);
@@ -231,13 +297,14 @@ StoreResult ProfileStore::copyProfile() {
     // A source that cannot be read would load as the default document: copy that.
     if (!source.isObject()) source = defaultDocument();
     Json::Value before = profileList_;
-    StoreResult added = addFromDocument(source, name);
-    if (!added.ok()) return added;
-    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
+    if (std::string error = addFromDocument(source, name); !error.empty()) return failure(error);
+    if (std::string error = writeListWithAddedEntry(before); !error.empty()) return failure(error);
     return finish(StoreStatus::done);
 }
 
 StoreResult ProfileStore::deleteProfile() {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     int removed = selected_;
     if (removed < 0 || names_.size() <= 1) return finish(StoreStatus::nothingToDo);
@@ -247,9 +314,9 @@ StoreResult ProfileStore::deleteProfile() {
     Json::Value gone;
     profileList_["profilelist"].removeIndex(static_cast<Json::ArrayIndex>(removed), &gone);
     profileList_["profileselect"] = next;
-    if (!writeList()) {
+    if (std::string error = writeListReporting(); !error.empty()) {
         profileList_ = before;
-        return finish(StoreStatus::failed);
+        return failure(error);
     }
     ::unlink(profilePathOf(removedId).c_str());
     names_.erase(names_.begin() + removed);
@@ -261,16 +328,19 @@ StoreResult ProfileStore::deleteProfile() {
 }
 
 StoreResult ProfileStore::renameProfile(const std::string& name) {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (names_.empty()) return finish(StoreStatus::nothingToDo);
     if (isBlankName(name)) return finish(StoreStatus::blankName);
+    if (!isValidUtf8(name)) return finish(StoreStatus::invalidName);
     if (nameInUse(name, selected_)) return finish(StoreStatus::nameInUse);
     if (selected_ < 0) return finish(StoreStatus::nothingToDo);
     std::string previous = names_[static_cast<std::size_t>(selected_)];
     profileList_["profilelist"][selected_]["profilename"] = name;
-    if (!writeList()) {
+    if (std::string error = writeListReporting(); !error.empty()) {
         profileList_["profilelist"][selected_]["profilename"] = previous;
-        return finish(StoreStatus::failed);
+        return failure(error);
     }
     names_[static_cast<std::size_t>(selected_)] = name;
     // The name inside the document matters for export; a damaged document is left for the
@@ -279,49 +349,63 @@ StoreResult ProfileStore::renameProfile(const std::string& name) {
     Json::Value document = files_.readJsonFile(path);
     if (document.isObject()) {
         document["profilename"] = name;
-        files_.writeJsonFile(path, document);
+        // The list already holds the new name; the document's copy of it is told when it fails.
+        if (std::string error = files_.writeJsonFileReporting(path, document); !error.empty()) {
+            StoreResult result = finish(StoreStatus::done);
+            result.error = idAt(selected_) + kProfileExtension + ": " + error;
+            return result;
+        }
     }
     return finish(StoreStatus::done);
 }
 
 StoreResult ProfileStore::importProfile(const std::string& path) {
-    Json::Value document = files_.readJsonFile(path);
+    Json::Value document = files_.readJsonDocument(path, FileAccess::anywhere).value;
     if (!document.isObject() || json::member(document, "profilename").isNull() ||
         json::member(document, "profileUUID").isNull())
         return finish(StoreStatus::nothingToDo);
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (names_.size() >= kMaxProfiles) return finish(StoreStatus::refused);
+    // A name that is not UTF-8 could not be stored unchanged: the next usable one is taken.
     std::string name = JsonFileStore::fileTitle(path);
-    if (isBlankName(name)) name = json::toText(document["profilename"]);
-    if (isBlankName(name)) name = "profile";
+    if (isBlankName(name) || !isValidUtf8(name)) name = json::toText(document["profilename"]);
+    if (isBlankName(name) || !isValidUtf8(name)) name = "profile";
     for (int attempt = 1; nameInUse(name); ++attempt) name += "(" + std::to_string(attempt) + ")";
     Json::Value before = profileList_;
-    StoreResult added = addFromDocument(document, name);
-    if (!added.ok()) return added;
-    if (!writeListWithAddedEntry(before)) return finish(StoreStatus::failed);
+    if (std::string error = addFromDocument(document, name); !error.empty()) return failure(error);
+    if (std::string error = writeListWithAddedEntry(before); !error.empty()) return failure(error);
     // Left behind by imports of files without a name.
     ::unlink(profilePathOf("").c_str());
     return finish(StoreStatus::done);
 }
 
 StoreResult ProfileStore::exportProfile(const std::string& path) {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (selected_ < 0) return finish(StoreStatus::nothingToDo);
     Json::Value document = files_.readJsonFile(profilePathOf(idAt(selected_)));
-    if (document.isNull()) return finish(StoreStatus::failed);
-    return finish(files_.writeJsonFile(path, document) ? StoreStatus::done : StoreStatus::failed);
+    if (document.isNull()) return failure(idAt(selected_) + kProfileExtension + ": cannot be read");
+    if (std::string error = files_.writeJsonFileReporting(path, document); !error.empty())
+        return failure(path + ": " + error);
+    return finish(StoreStatus::done);
 }
 
 StoreResult ProfileStore::resetProfile() {
+    FolderLock lock(profileFolder_);
+    if (!lock.held()) return failure(lock.error());
     reloadList();
     if (selected_ < 0) return finish(StoreStatus::nothingToDo);
     Json::Value document = files_.readJsonFile(defaultProfileFile_);
     // Without the default document there is nothing to reset to; the profile stays as it is.
-    if (!document.isObject()) return finish(StoreStatus::failed);
+    if (!document.isObject()) return failure("the default profile cannot be read");
     document["profilename"] = names_[static_cast<std::size_t>(selected_)];
     document["profileUUID"] = idAt(selected_);
-    bool written = files_.writeJsonFile(profilePathOf(idAt(selected_)), document);
-    return finish(written ? StoreStatus::done : StoreStatus::failed, written);
+    std::string error = files_.writeJsonFileReporting(profilePathOf(idAt(selected_)), document);
+    if (!error.empty()) return failure(idAt(selected_) + kProfileExtension + ": " + error);
+    return finish(StoreStatus::done, true);
 }
 
 }  // namespace vizor

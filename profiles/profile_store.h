@@ -14,6 +14,9 @@
 namespace vizor {
 
 inline constexpr int kMaxProfiles = 50;
+// The most entries a list file is read with (add, copy and import stop at kMaxProfiles; a list
+// from elsewhere may hold more). A longer list is kept aside and only its first entries used.
+inline constexpr std::size_t kMaxListEntries = 1000;
 inline constexpr const char* kProfileListFile = "ProfileList.ini";
 inline constexpr const char* kProfileExtension = ".Json";
 inline constexpr const char* kTooManyProfilesMessage = "message_text_30";
@@ -26,7 +29,8 @@ enum class StoreStatus {
     nameInUse,    // rename: another profile has that name (ignoring case)
     blankName,    // rename: nothing but white space
     nothingToDo,  // no selection, the last profile, a file that is not a profile document …
-    failed,       // a file could not be read or written
+    failed,       // a file could not be read or written; `error` says why
+    invalidName,  // rename: the name is not UTF-8 (it could not be stored unchanged)
 };
 
 struct StoreResult {
@@ -34,6 +38,8 @@ struct StoreResult {
     std::string messageId;              // language text id to show, empty for none
     int profileSelect = -1;             // "profileselect" now in the list file
     bool activeProfileChanged = false;  // the device must load activeProfilePath() now
+    std::string error;                  // why the operation failed ("the file is read-only" …)
+    std::vector<std::string> notices;   // what the user must be told (a damaged list kept aside …)
 
     bool ok() const { return status == StoreStatus::done; }
     // The rename results of the profile list: 1 done, 0 name in use, 2 blank name.
@@ -48,8 +54,9 @@ public:
     void setFolders(const std::string& profileFolder, const std::string& defaultProfileFile);
     const std::string& profileFolder() const { return profileFolder_; }
 
-    // Reads the list (creating "profile1" when there is none) and selects "profileselect"
-    // (entry 0 when it is outside the list).
+    // Reads the list and selects "profileselect" (entry 0 when it is outside the list). A list
+    // that cannot be used is kept aside ("ProfileList.ini.bad-<time>") and rebuilt from the
+    // profile documents in the folder; with none, "profile1" is made from the default document.
     StoreResult initProfiles();
     // Makes entry index the selected and active profile.
     StoreResult selectProfile(int index);
@@ -72,14 +79,23 @@ public:
     std::string activeProfilePath() const;
     std::string profilePathOf(const std::string& profileId) const;
     std::vector<std::string> profileIds() const;
+    // The notices of every operation since the last call (also in each StoreResult).
+    std::vector<std::string> takeNotices();
 
 private:
     std::string listPath() const;
     // Re-reads the list file; a usable list replaces the cache and the names shown.
     void reloadList();
+    // The usable list in the file, with its problems told in notices_ and a damaged file kept
+    // aside; null when there is none.
+    Json::Value readListKeepingDamage();
     bool writeList();
-    // Writes the list after an entry was appended; on failure removes the entry and its file again.
-    bool writeListWithAddedEntry(const Json::Value& listBefore);
+    std::string writeListReporting();
+    StoreResult failure(const std::string& error);
+    StoreResult createFirstProfile();
+    // Writes the list after an entry was appended; on failure removes the entry and its file
+    // again and returns why.
+    std::string writeListWithAddedEntry(const Json::Value& listBefore);
     bool listIsUsable(const Json::Value& list) const;
     bool nameInUse(const std::string& name, int except = -1) const;
     std::string newProfileId() const;
@@ -87,8 +103,9 @@ private:
     Json::Value entryAt(int index) const;
     std::string idAt(int index) const;
     void appendEntry(const std::string& name, const std::string& id);
-    StoreResult finish(StoreStatus status, bool activeChanged = false) const;
-    StoreResult addFromDocument(Json::Value document, const std::string& name);
+    StoreResult finish(StoreStatus status, bool activeChanged = false);
+    // Writes the document as a new profile and appends its entry; why not, when it failed.
+    std::string addFromDocument(Json::Value document, const std::string& name);
 
     int deviceKind_ = 0;
     std::string profileFolder_;
@@ -98,6 +115,8 @@ private:
     std::vector<std::string> names_;
     int selected_ = -1;
     JsonFileStore files_;
+    std::vector<std::string> notices_;     // since the last takeNotices()
+    std::vector<std::string> newNotices_;  // since the current operation began
 };
 
 }  // namespace vizor

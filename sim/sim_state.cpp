@@ -1,6 +1,7 @@
 #include "sim/sim_state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -135,6 +136,30 @@ bool simStateFromJson(const Json::Value& json, SimStateData& state, std::string*
         if (devices.isMember(name) && !readDevice(devices[name], device, memory, error)) return false;
     }
     state = std::move(next);
+    return true;
+}
+
+bool readStateText(const std::string& path, std::string& text, std::string* error) {
+    constexpr off_t kMaxStateBytes = 16 * 1024 * 1024;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(error, path + ": " + std::strerror(errno));
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (!ok || !S_ISREG(info.st_mode) || info.st_size > kMaxStateBytes) {
+        ::close(fd);
+        return fail(error, path + (!ok ? ": cannot be read" : !S_ISREG(info.st_mode) ? ": not a regular file"
+                                                                                      : ": too large for a state file"));
+    }
+    text.assign(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(done);
     return true;
 }
 

@@ -23,6 +23,10 @@ Json::Value simStateToJson(const SimStateData& state);
 // missing from the file keep them. Nothing is changed when the document is invalid.
 bool simStateFromJson(const Json::Value& json, SimStateData& state, std::string* error);
 
+// The state file's text. A FIFO, device node or directory in its place is refused at once
+// (never waited on), and so is a file larger than any state file.
+bool readStateText(const std::string& path, std::string& text, std::string* error);
+
 // Writes the whole file or nothing: a temporary file beside it, fsync, rename.
 bool writeFileAtomically(const std::string& path, const std::string& content, std::string* error);
 

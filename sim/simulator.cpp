@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -571,15 +572,13 @@ void Simulator::useTypicalLinkTimes() {
 }
 
 bool Simulator::loadState(const std::string& file, std::string* error) {
-    std::ifstream in(file);
-    if (!in) {
-        if (error) *error = file + ": cannot be read";
-        return false;
-    }
+    std::string text;
+    if (!readStateText(file, text, error)) return false;
     Json::Value json;
     Json::CharReaderBuilder builder;
     std::string parseError;
-    if (!Json::parseFromStream(builder, in, &json, &parseError)) {
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text.data(), text.data() + text.size(), &json, &parseError)) {
         if (error) *error = file + ": " + parseError;
         return false;
     }

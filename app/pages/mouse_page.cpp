@@ -1,10 +1,13 @@
 #include "app/pages/mouse_page.h"
 
 #include <QColorDialog>
+#include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "app/control_name.h"
+#include "app/message_box.h"
 #include "app/pages/device_panel_control.h"
 #include "app/ui/button.h"
 #include "app/ui/combo.h"
@@ -54,10 +57,32 @@ std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::C
 
 MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root) : mouse_(mouse), root_(root) {
     listener_ = mouse_.addChangeListener([this](DeviceChange change) {
-        if (change == DeviceChange::state)
+        if (change == DeviceChange::state) {
             showState();
+            tellProfileProblems();
+        }
     });
     showState();
+}
+
+void MousePage::tellProfileProblems() {
+    QStringList lines;
+    for (const std::string& notice : mouse_.profile().takeNotices())
+        lines << QString::fromStdString(notice);
+    if (mouse_.profileSaveFailures() != toldSaveFailures_) {
+        toldSaveFailures_ = mouse_.profileSaveFailures();
+        if (!mouse_.profileSaveError().empty())
+            lines << QStringLiteral("profile not saved: ") + QString::fromStdString(mouse_.profileSaveError());
+    }
+    if (lines.isEmpty())
+        return;
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (messageSink_) {
+        messageSink_(text);
+        return;
+    }
+    // Not from inside the device's notification: the box is modal.
+    QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
 }
 
 MousePage::~MousePage() {

@@ -50,6 +50,10 @@ public:
 
     // The standard colour dialog unless replaced (tests).
     void setColourPicker(ColourPicker picker) { picker_ = std::move(picker); }
+    // What the user is told about the profile files (a damaged list kept aside, "profile not
+    // saved: <reason>"): the message box unless replaced (tests).
+    using MessageSink = std::function<void(const QString& text)>;
+    void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
     // Draws the mouse's working state on the controls (without raising notifications).
     void showState();
     CPellwickMouseDevice& mouse() const { return mouse_; }
@@ -67,6 +71,8 @@ private:
     // Whether the last rubber band on the picture crossed every light position.
     bool everyLightSelected();
     void showStage(int stage);
+    // Tells the user, once each, of notices and failed saves of the mouse's profile.
+    void tellProfileProblems();
     void showSettings();
 
     CPellwickMouseDevice& mouse_;
@@ -75,6 +81,8 @@ private:
     ColourPicker picker_;
     bool paletteOpen_ = false;
     int listener_ = 0;
+    MessageSink messageSink_;
+    int toldSaveFailures_ = 0;
 };
 
 }  // namespace vizor
