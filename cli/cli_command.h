@@ -34,5 +34,6 @@ int runList(CliContext& context, const std::vector<std::string>& args);
 int runInfo(CliContext& context, const std::vector<std::string>& args);
 int runDescriptor(CliContext& context, const std::vector<std::string>& args);
 int runMouse(CliContext& context, const std::vector<std::string>& args);
+int runUpdate(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 4> kCommands{{
+const std::array<CliCommand, 5> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -19,6 +19,9 @@ const std::array<CliCommand, 4> kCommands{{
      "the mouse's working state as JSON, or one edit of its settings page: stored in the active profile and "
      "written to the mouse",
      runMouse},
+    {"update", "check | download TARGET",
+     "ask the update service about the application and the connected devices (JSON), or download one row's package",
+     runUpdate},
 }};
 
 }  // namespace

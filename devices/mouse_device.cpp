@@ -53,6 +53,7 @@ bool CPellwickMouseDevice::fullRead() {
     if (read.keyLayout.empty())
         return false;
     deviceInfo_ = read.deviceInfo;
+    setFirmwareVersionFromInfo(deviceInfo_.data());
     std::copy(read.keyLayout.begin(), read.keyLayout.end(), keyLayout_.begin());
     if (!read.keyTable.empty())
         std::copy(read.keyTable.begin(), read.keyTable.end(), keyTable_.begin());

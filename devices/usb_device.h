@@ -68,6 +68,9 @@ public:
     const std::array<uint8_t, 14>& lightInfo() const { return lightInfo_; }
     virtual void selectKey(int index) { selectedKey_ = index; }
     int selectedKey() const { return selectedKey_; }
+    // The firmware version of the device-info block (bytes 1-2, high byte first), filled by each
+    // kind when it reads the block at connect; 0 while unknown. The update check reads it.
+    uint16_t firmwareVersion() const { return firmwareVersion_.load(); }
     // Whether the list entry should push light frames (timer 1000): only with a light engine.
     virtual bool wantsLightFrames() const { return false; }
 
@@ -133,6 +136,9 @@ protected:
     virtual void onNotification(LinkMode via, uint16_t usage) { (void)via, (void)usage; }
     // In receiver mode a command goes out only while the receiver still hears the device.
     bool linkGate() { return channel_->CheckReceiverLink(); }
+    void setFirmwareVersionFromInfo(const uint8_t* info) {
+        firmwareVersion_.store(static_cast<uint16_t>(info[1] << 8 | info[2]));
+    }
     // Posts to the UI thread; the task is dropped when this device is gone by then.
     void postToUi(UiDispatcher::Task task);
 
@@ -159,6 +165,7 @@ private:
     bool applicationActive_ = true;
     bool syncPossible_ = false;
     std::atomic<bool> lightSync_{false};
+    std::atomic<uint16_t> firmwareVersion_{0};
     std::vector<uint32_t> ledColours_;
     std::array<uint8_t, 14> lightInfo_{};
     std::map<int, std::string> keyNames_;

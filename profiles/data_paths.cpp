@@ -1,6 +1,7 @@
 #include "profiles/data_paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,6 +71,23 @@ std::string applicationDataRoot() {
     // The XDG rules ignore a relative path.
     if (base.empty() || base.front() != '/') base = homeFolder() + "/.local/share";
     return ensureFolder(base + "/" + std::string(kApplicationFolderName) + "/");
+}
+
+std::string updateDownloadFolder() {
+    std::string base = environment("XDG_CACHE_HOME");
+    if (base.empty() || base.front() != '/') base = homeFolder() + "/.cache";
+    const std::string application = base + "/" + std::string(kApplicationFolderName);
+    const std::string folder = application + "/UpdateData";
+    for (const std::string& path : {application, folder}) {
+        std::error_code error;
+        fs::create_directories(path, error);
+        ::chmod(path.c_str(), 0700);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+            (info.st_mode & 077) != 0)
+            return {};
+    }
+    return folder + "/";
 }
 
 std::string userProfileFolder(std::string_view deviceFolder) {

@@ -16,6 +16,10 @@ std::string dataDirectory();
 std::string defaultDataFolder();
 // $XDG_DATA_HOME (or ~/.local/share) + "/VELDO Vizor Udaru/", created when missing.
 std::string applicationDataRoot();
+// $XDG_CACHE_HOME (or ~/.cache) + "/VELDO Vizor Udaru/UpdateData/": downloaded update packages.
+// Created with mode 0700 (and set to it); empty when it exists as something the user does not
+// own or as a symbolic link, so nothing is ever written where another user could reach it.
+std::string updateDownloadFolder();
 // applicationDataRoot() + folder + "/", created when missing (folder: "mouse", "keyboard",
 // "MousePad", "HD").
 std::string userProfileFolder(std::string_view deviceFolder);

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  python3 openssl xdg-utils
   fonts-noto-cjk fonts-dejavu-core fonts-liberation2
 )
 missing=()
