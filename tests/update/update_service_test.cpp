@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "https_server.h"
 #include "profiles/data_paths.h"
@@ -15,6 +18,7 @@
 #include "update/update_check.h"
 #include "update/update_query.h"
 #include "update/update_time.h"
+#include "update/update_workers.h"
 
 namespace vizor {
 namespace {
@@ -268,6 +272,90 @@ TEST_F(UpdateServiceTest, CancelEndsAStalledDownload) {
     canceller.join();
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(fs::exists(updateDownloadFolder() + "MS.exe.part"));
+}
+
+}  // namespace
+}  // namespace vizor
+
+namespace vizor {
+namespace {
+
+// The test thread plays the UI thread: it runs what the workers post.
+class FakeUiThread {
+public:
+    UpdateWorkers::Post post() {
+        return [this](std::function<void()> task) {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            wake_.notify_all();
+        };
+    }
+    // Runs posted tasks until `done` holds (false after 20 s).
+    bool runUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                if (!wake_.wait_until(lock, deadline, [&] { return !tasks_.empty(); })) return false;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+// Check, download, hand-over and stop, as the settings window drives them; the rows live on the
+// test thread only.
+TEST_F(UpdateServiceTest, WorkersPostEveryStepToTheUiThread) {
+    Json::Value table;
+    table[kMouseKey] = reply("0103", "MS.bin", server_->base() + "files/full");
+    table[kAppKey] = reply("106", "AP", server_->base() + "files/short", "1.0.6");
+    server_->replies(table);
+
+    FakeUiThread ui;
+    std::vector<UpdateRow> rows(2);
+    std::vector<int> statuses;
+    int state = -1;
+    std::vector<std::string> handedOver;
+    UpdateWorkers::Listener listener;
+    listener.rowChecked = [&](size_t i, const UpdateRow& row) { rows[i] = row; };
+    listener.checkDone = [&](int s) { state = s; };
+    listener.rowStatus = [&](size_t i, int status) {
+        rows[i].status = status;
+        statuses.push_back(static_cast<int>(i) * 100 + status);
+    };
+    listener.rowProgress = [&](size_t, int) {};
+    listener.downloaded = [&](size_t i, const std::string&) { rows[i].status = kRowDownloaded; };
+    listener.handedOver = [&](size_t i, bool ok) { rows[i].status = ok ? kRowDone : kRowFailed; };
+    UpdateWorkers workers(trusted(), ui.post(), listener, [&](const std::string& file, const std::atomic<bool>&) {
+        handedOver.push_back(file);
+        return true;
+    });
+    workers.start({kMouse, kApp});
+    ASSERT_TRUE(ui.runUntil([&] { return state == kCheckHasUpdates; }));
+    EXPECT_EQ(rows[0].status, 1);
+    EXPECT_EQ(rows[1].status, 1);
+
+    workers.download({{0, rows[0].path, packageFileName(rows[0].name, rows[0].target)},
+                      {1, rows[1].path, packageFileName(rows[1].name, rows[1].target)}});
+    ASSERT_TRUE(ui.runUntil([&] { return rows[0].status == kRowDone && rows[1].status == kRowFailed; }));
+    EXPECT_EQ(statuses, (std::vector<int>{4, 6, 104, 108}));
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(handedOver[0], updateDownloadFolder() + "MS.bin");
+
+    // A stalled download is cancelled by stop(); nothing is posted after it.
+    workers.download({{0, server_->base() + "files/stall", "stall.bin"}});
+    ASSERT_TRUE(ui.runUntil([&] { return rows[0].status == kRowDownloading; }));
+    EXPECT_TRUE(workers.stop(std::chrono::seconds(5)));
+    EXPECT_FALSE(fs::exists(updateDownloadFolder() + "stall.bin.part"));
 }
 
 }  // namespace
