@@ -6,9 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "input/key_table_image.h"
+
 namespace vizor {
 
-inline constexpr int kNoKeySlot = 170;
 inline constexpr int kMouseLogicalButtons = 11;
 
 // Entry b is the slot of logical button b, or kNoKeySlot. The map covers max(keyCount, 11)

@@ -1,5 +1,7 @@
 #include "devices/mouse_profile.h"
 
+#include <iterator>
+
 namespace vizor {
 
 MemoryMouseProfile::Content MemoryMouseProfile::defaults() {
@@ -14,6 +16,11 @@ MemoryMouseProfile::Content MemoryMouseProfile::defaults() {
     c.settings.set(MouseSetting::sleepTimeLow, 0x2C);
     c.settings.set(MouseSetting::sleepTimeHigh, 0x01);
     c.settings.set(MouseSetting::dormancy, 1);
+    // The factory assignments of the eleven logical buttons, as the delivered profile has them.
+    const uint32_t keys[] = {0x100100, 0x100200, 0x100400, 0x101000, 0x100800, 0x130100,
+                             0x130200, 0x130300, 0xA01B00, 0x169001, 0x147802};
+    for (uint16_t i = 0; i < std::size(keys); ++i)
+        c.keys.push_back({fromProfileValue(keys[i], i), fromProfileValue(keys[i], i)});
     return c;
 }
 

@@ -9,6 +9,8 @@
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
 #include "devices/read_sequences.h"
+#include "input/key_table_image.h"
+#include "input/macro_deletion.h"
 
 namespace vizor {
 namespace {
@@ -24,9 +26,18 @@ bool validStage(int stage) { return stage >= 0 && stage < kMouseStageCount; }
 
 CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, UiDispatcher& ui,
                                            std::unique_ptr<MouseProfile> profile)
-    : CPellwickUSBDevice(std::move(backend), ui), profile_(std::move(profile)) {
-    if (!profile_)
-        profile_ = std::make_unique<MemoryMouseProfile>();
+    : CPellwickUSBDevice(std::move(backend), ui),
+      profile_(profile ? std::move(profile) : std::make_unique<MemoryMouseProfile>()),
+      recoil_(profile_->deviceFolder(), profile_->defaultDataFolder()) {
+    if (!profile_->deviceFolder().empty()) {
+        macros_.setFolder(profile_->deviceFolder());
+        // A macro deletion an earlier run left half done is finished before anything reads
+        // the profiles.
+        if (finishPendingMacroDeletion(macros_))
+            profile_->load(profileName());
+    }
+    macroNames_ = macros_.names();
+    state_.keys = profile_->keyList();
 }
 
 void CPellwickMouseDevice::updateLinkState() {
@@ -87,9 +98,16 @@ void CPellwickMouseDevice::reloadFromDevice() {
 
 int CPellwickMouseDevice::applyProfile() {
     profile_->load(profileName());
-    // The key list (and the mouse's own keys replacing its assignments unless the user just
-    // picked this profile) belongs to the key assignment model.
+    // The mouse's own keys replace the profile's assignments, unless the user just picked this
+    // profile (the switch mark is cleared unread otherwise).
+    std::vector<KeyAssignment> keys = profile_->keyList();
+    if (!profileOnlyKeys_ && !keySlotMap_.empty()) {
+        macros_.reload();
+        keys = keys::mergeDeviceKeys(keys, keyTable_, keySlotMap_, slotCount(), macros_.count());
+        profile_->storeKeyList(keys);
+    }
     profileOnlyKeys_ = false;
+    state_.keys = keys;
     state_.light = profile_->light();
     state_.stages = profile_->dpiStages();
     state_.activeStage = profile_->activeStage();
@@ -108,13 +126,14 @@ void CPellwickMouseDevice::resetToDefault() {
     refreshUi();
 }
 
-void CPellwickMouseDevice::pickProfile(const std::string& name) {
+CPellwickMouseDevice::KeyDownload CPellwickMouseDevice::pickProfile(const std::string& name) {
     setProfileName(name);
     profileOnlyKeys_ = true;
     applyProfile();
     applyMacroKeys();
     refreshUi();
     writeConfiguration(0, 0);
+    return downloadKeys();
 }
 
 void CPellwickMouseDevice::saveProfile() { saveToProfile(); }

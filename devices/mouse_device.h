@@ -14,6 +14,8 @@
 #include "devices/mouse_profile.h"
 #include "devices/mouse_state.h"
 #include "devices/usb_device.h"
+#include "input/macro_library.h"
+#include "input/recoil_patterns.h"
 
 namespace vizor {
 
@@ -39,14 +41,53 @@ public:
     FunctionPages setFunctionTab(int page) override;
     std::string getProfileName() const override { return profileName(); }
     void announceLinkChange() override;
+    void applyMacroKeys() override;
+    std::vector<int> collectMacros() override;
+    int writeKeyTable() override;
+    int writeKeyTableFromList() override;
+    int writeMacros(const std::vector<int>& usedMacros) override;
+    void loadNameCatalogues() override;
 
     // The sequences (true when they ran to the end).
     bool fullRead();
     // Returns the mouse's active profile slot, or -1 when the read did not complete.
     int readConfiguration();
-    // The user picked another profile: load it alone (the mouse's keys do not override it),
-    // show it and write it.
-    void pickProfile(const std::string& name);
+
+    // Keys. The working key list is state().keys; assignKey changes one button's current record
+    // (kept in the profile in memory), saveProfile() writes it, downloadKeys() sends it.
+    bool assignKey(int button, const KeyRecord& current);
+    bool resetKey(int button);
+    struct KeyDownload {
+        int macroResult = 0;      // writeMacros: 0, -1, n > 0
+        bool keyTableSent = false;
+        int keyResult = 0;        // writeKeyTableFromList: 1 when the sequence ran, 0 otherwise
+        std::string messageId;    // what to tell the user, empty for nothing
+    };
+    // "key_butt_prosave": the used macros, then the key table unless the macros did not fit.
+    KeyDownload downloadKeys();
+    // The profile switch of the profile list: select entry index of the store (when there is
+    // one), load it alone (the mouse's keys do not override it), show and write it, then the
+    // macros and the key table.
+    KeyDownload switchProfile(int index);
+    // The same for a profile named by its name (no store: the profile in memory).
+    KeyDownload pickProfile(const std::string& name);
+
+    // Macros of the mouse's folder.
+    MacroLibrary& macros() { return macros_; }
+    const std::vector<std::string>& macroNames() const { return macroNames_; }
+    bool macroInUse(int macro) const;
+    struct MacroRemoval {
+        bool ok = false;
+        bool keysChanged = false;
+        KeyDownload resend;  // when keysChanged
+    };
+    // Deletes the macro with its key clean-up in every profile, and sends the keys again when
+    // the active profile's changed.
+    MacroRemoval deleteMacro(int macro);
+
+    // Recoil patterns and their download (the result of the image write; 0 nothing sent).
+    RecoilPatterns& recoil() { return recoil_; }
+    int downloadRecoil();
 
     // User edits. Each stores the change in the active profile, saves it and writes the record
     // (settings the mouse does not keep are only stored). False: the value was refused.
@@ -83,6 +124,9 @@ private:
     void saveToProfile();
     void storeSettingsAndWrite(bool send);
     void updateLinkState();
+    // ReadDeviceInfo behind the receiver gate; false when it did not answer.
+    bool readInfo(std::array<uint8_t, 34>& info);
+    int slotCount() const { return deviceInfo_[5]; }
     std::vector<MouseDpiStage> stagesOfLastRecord() const;
 
     std::unique_ptr<MouseProfile> profile_;
@@ -96,6 +140,9 @@ private:
     int lastWriteResult_ = 0;
     std::string profileSaveError_;
     int profileSaveFailures_ = 0;
+    MacroLibrary macros_;
+    std::vector<std::string> macroNames_;
+    RecoilPatterns recoil_;
 };
 
 }  // namespace vizor

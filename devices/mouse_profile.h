@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "devices/mouse_state.h"
+#include "profiles/key_record.h"
 
 namespace vizor {
+
+class ProfileStore;
 
 class MouseProfile {
 public:
@@ -42,6 +45,16 @@ public:
     // What the user must be told about the profile files (a damaged list or document kept
     // aside and rebuilt), each once.
     virtual std::vector<std::string> takeNotices() { return {}; }
+
+    // The profile's "KeyList" (current and default assignment of each logical button).
+    virtual std::vector<KeyAssignment> keyList() const = 0;
+    virtual void storeKeyList(const std::vector<KeyAssignment>& keys) = 0;
+    // The mouse's folder (profiles, macros, recoil patterns) and the delivered data folder,
+    // both ending in "/"; empty when there is none.
+    virtual std::string deviceFolder() const = 0;
+    virtual std::string defaultDataFolder() const = 0;
+    // The profile store behind the profile, when there is one.
+    virtual ProfileStore* store() { return nullptr; }
 };
 
 // A profile kept in memory (tests, and programs run without a profile folder).
@@ -54,6 +67,7 @@ public:
         MouseLight light;
         std::vector<uint8_t> deviceKeys;
         std::vector<int> keySlotMap;
+        std::vector<KeyAssignment> keys;
     };
 
     MemoryMouseProfile();
@@ -72,7 +86,15 @@ public:
     void storeLight(const MouseLight& light) override { content_.light = light; }
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
     std::vector<int> effectCodes() const override { return effectCodes_; }
+    std::vector<KeyAssignment> keyList() const override { return content_.keys; }
+    void storeKeyList(const std::vector<KeyAssignment>& keys) override { content_.keys = keys; }
+    std::string deviceFolder() const override { return deviceFolder_; }
+    std::string defaultDataFolder() const override { return defaultDataFolder_; }
 
+    void setFolders(std::string deviceFolder, std::string defaultDataFolder) {
+        deviceFolder_ = std::move(deviceFolder);
+        defaultDataFolder_ = std::move(defaultDataFolder);
+    }
     void setEffectCodes(std::vector<int> codes) { effectCodes_ = std::move(codes); }
     // What the last save() wrote, and how many saves there were.
     const Content& saved() const { return saved_; }
@@ -85,6 +107,7 @@ private:
     Content saved_;
     int saveCount_ = 0;
     std::vector<int> effectCodes_;
+    std::string deviceFolder_, defaultDataFolder_;
 };
 
 }  // namespace vizor

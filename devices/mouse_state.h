@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "profiles/key_record.h"
+
 namespace vizor {
 
 // One DPI stage, 9 bytes on the device and in the profile.
@@ -92,6 +94,7 @@ struct MouseWorkingState {
     PowerStatus power;
     MouseLink link = MouseLink::none;
     bool connected = false;
+    std::vector<KeyAssignment> keys;  // one per logical button, "KeyList" order
 };
 
 }  // namespace vizor

@@ -153,6 +153,10 @@ void StoredMouseProfile::storeLight(const MouseLight& light) {
     profile_->writeLightInfo(info);
 }
 
+std::vector<KeyAssignment> StoredMouseProfile::keyList() const { return profile_->readKeyList(); }
+
+void StoredMouseProfile::storeKeyList(const std::vector<KeyAssignment>& keys) { profile_->writeKeyList(keys); }
+
 void StoredMouseProfile::storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) {
     profile_->setKeyTable(keyTable.data(), keyTable.size());
     std::map<int, int> remap;

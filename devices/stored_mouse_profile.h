@@ -35,7 +35,11 @@ public:
     std::string lastSaveError() const override { return profile_->lastSaveError(); }
     std::vector<std::string> takeNotices() override;
 
-    ProfileStore& store() { return store_; }
+    std::vector<KeyAssignment> keyList() const override;
+    void storeKeyList(const std::vector<KeyAssignment>& keys) override;
+    std::string deviceFolder() const override { return store_.profileFolder(); }
+    std::string defaultDataFolder() const override { return defaultDataFolder_; }
+    ProfileStore* store() override { return &store_; }
     const std::string& profilePath() const { return profile_->profilePath(); }
 
 private:

@@ -50,9 +50,15 @@ public:
     virtual void refreshUi() { notify(DeviceChange::state); }
     virtual void applyMacroKeys() {}
     virtual void resetToDefault() {}
+    // Macros the active profile's keys use, in order of first use (device macro slots).
+    virtual std::vector<int> collectMacros() { return {}; }
     virtual int writeKeyTable() { return 0; }
     virtual int writeKeyTableFromList() { return 0; }
-    virtual int writeMacros() { return 0; }
+    // 0: done or nothing to send; -1: no image could be made; n > 0: too large by n - 1 events.
+    virtual int writeMacros(const std::vector<int>& usedMacros) {
+        (void)usedMacros;
+        return 0;
+    }
     virtual int writeConfiguration(int slot, uint8_t firstByte);
     virtual void loadNameCatalogues() {}
     void setKeyNames(std::map<int, std::string> names) { keyNames_ = std::move(names); }

@@ -27,7 +27,7 @@ const DeviceFacts& factsOf(SimDevice device) {
     static const std::array<DeviceFacts, 4> table{{
         {1, 7, 4, 15, 11, 32, 85, 0, 0,
          {{SimArea::deviceInfo, 34}, {SimArea::keyLayout, 512}, {SimArea::keyTable, 512}, {SimArea::config, 512},
-          {SimArea::profileBlocks, 2048}, {SimArea::recoil, 2048}, {SimArea::light, 512}, {SimArea::status, 6}}},
+          {SimArea::profileBlocks, 2048}, {SimArea::recoil, 4096}, {SimArea::light, 512}, {SimArea::status, 6}}},
         {1, 3, 4, 15, 0, 0, 100, 0, 0,
          {{SimArea::deviceInfo, 34}, {SimArea::config, 256}, {SimArea::profileBlocks, 2048}, {SimArea::light, 512},
           {SimArea::status, 6}}},

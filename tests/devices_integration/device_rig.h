@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "devices/device_manager.h"
@@ -28,6 +29,7 @@ public:
                 if (type != 0)
                     return std::make_unique<CPellwickUSBDevice>(std::move(b), ui);
                 auto p = std::make_unique<MemoryMouseProfile>();
+                p->setFolders(deviceFolder, dataFolder);
                 profile = p.get();
                 return std::make_unique<CPellwickMouseDevice>(std::move(b), ui, std::move(p));
             });
@@ -79,6 +81,8 @@ public:
     EventLoop loop;
     std::unique_ptr<DeviceManager> manager;
     MemoryMouseProfile* profile = nullptr;
+    // Folders the mouse's profile names (macros, recoil patterns); set before start().
+    std::string deviceFolder, dataFolder;
 };
 
 }  // namespace vizor::testing

@@ -1,0 +1,186 @@
+// The mouse's keys, macros and recoil patterns: the working key list, its download with the
+// macros it uses, macro deletion with its key clean-up, and the recoil download.
+#include <algorithm>
+
+#include "devices/mouse_device.h"
+#include "input/key_table_image.h"
+#include "input/macro_deletion.h"
+#include "input/macro_messages.h"
+#include "profiles/profile_store.h"
+#include "transport/result_codes.h"
+
+namespace vizor {
+namespace {
+
+constexpr size_t kKeyTableLimit = 512;  // bytes one key table transfer may hold
+constexpr size_t kMacroUnit = 128;      // device info byte 6 counts these
+
+}  // namespace
+
+bool CPellwickMouseDevice::readInfo(std::array<uint8_t, 34>& info) {
+    if (!connected() || !linkGate())
+        return false;
+    return channel().ReadDeviceInfo(info.data()) == kOk;
+}
+
+void CPellwickMouseDevice::loadNameCatalogues() {
+    macros_.reload();
+    macroNames_ = macros_.names();
+}
+
+void CPellwickMouseDevice::applyMacroKeys() {
+    // The key panel's macro list and the labels follow the folder's macro list.
+    loadNameCatalogues();
+}
+
+std::vector<int> CPellwickMouseDevice::collectMacros() {
+    macros_.reload();
+    return keys::collectUsedMacros(state_.keys, keySlotMap_, macros_.count(), slotCount());
+}
+
+bool CPellwickMouseDevice::assignKey(int button, const KeyRecord& current) {
+    if (button < 0 || button >= static_cast<int>(state_.keys.size()))
+        return false;
+    KeyRecord& target = state_.keys[static_cast<size_t>(button)].current;
+    const uint16_t index = target.keyIndex;
+    target = current;
+    target.keyIndex = index;
+    target.spare = 0;
+    profile_->storeKeyList(state_.keys);
+    refreshUi();
+    return true;
+}
+
+bool CPellwickMouseDevice::resetKey(int button) {
+    if (button < 0 || button >= static_cast<int>(state_.keys.size()))
+        return false;
+    return assignKey(button, state_.keys[static_cast<size_t>(button)].factory);
+}
+
+int CPellwickMouseDevice::writeMacros(const std::vector<int>& usedMacros) {
+    std::array<uint8_t, 34> info{};
+    if (!readInfo(info))
+        return 0;
+    const uint64_t capacity = uint64_t{info[6]} * kMacroUnit;
+    macros_.reload();
+    if (usedMacros.empty())
+        return 0;
+    std::vector<std::vector<MacroEvent>> blocks;
+    std::vector<size_t> counts;
+    for (int m : usedMacros) {
+        blocks.push_back(m >= 0 && m < macros_.count() ? macros_.events(m) : std::vector<MacroEvent>{});
+        counts.push_back(blocks.back().size());
+    }
+    const uint64_t total = eventImageSize(counts);
+    if (total >= capacity)
+        return static_cast<int>(std::min<uint64_t>((total - capacity) / 4 + 1, 0x7FFFFFFF));
+    const auto image = buildEventImage(blocks);
+    if (!image)
+        return -1;
+    CommandChannel& ch = channel();
+    if (!ch.connected() || !linkGate())
+        return 0;
+    ch.BeginSequence();
+    lastWriteResult_ = ch.WriteMacroData(image->data(), image->size());
+    ch.EndSequence(1);
+    return 0;
+}
+
+int CPellwickMouseDevice::writeKeyTable() {
+    std::array<uint8_t, 34> info{};
+    if (!readInfo(info))
+        return 0;
+    const int slots = info[5];
+    // The table must fit one transfer and match the layout read at the connection; anything
+    // else would put assignments on other buttons.
+    if (3 * static_cast<size_t>(slots) > kKeyTableLimit || slots != slotCount()) {
+        lastWriteResult_ = kInvalidRequest;
+        return 0;
+    }
+    macros_.reload();
+    const keys::KeyTableImage image =
+        keys::buildKeyTable(state_.keys, keySlotMap_, macros_.count(), slots, keyTable_);
+    CommandChannel& ch = channel();
+    if (!ch.connected() || !linkGate())
+        return 0;
+    ch.BeginSequence();
+    ch.setDataSize(static_cast<uint16_t>(image.bytes.size()));
+    lastWriteResult_ = ch.WriteKeyTable(image.bytes.data(), 0);
+    if (lastWriteResult_ == kOk) {
+        std::copy(image.bytes.begin(), image.bytes.end(), keyTable_.begin());
+        profile_->storeDeviceKeys(keyTable_, keySlotMap_);
+    }
+    ch.EndSequence(1);
+    return 1;
+}
+
+int CPellwickMouseDevice::writeKeyTableFromList() { return writeKeyTable(); }
+
+CPellwickMouseDevice::KeyDownload CPellwickMouseDevice::downloadKeys() {
+    KeyDownload out;
+    saveToProfile();
+    lastWriteResult_ = 0;
+    out.macroResult = writeMacros(collectMacros());
+    out.messageId = macroResultMessage(out.macroResult);
+    if (out.macroResult == 0 || out.macroResult == -1) {
+        out.keyResult = writeKeyTableFromList();
+        out.keyTableSent = out.keyResult == 1;
+    }
+    refreshUi();
+    return out;
+}
+
+CPellwickMouseDevice::KeyDownload CPellwickMouseDevice::switchProfile(int index) {
+    ProfileStore* store = profile_->store();
+    if (store) {
+        store->selectProfile(index);
+        return pickProfile(store->profileName());
+    }
+    return pickProfile(profileName());
+}
+
+bool CPellwickMouseDevice::macroInUse(int macro) const { return keys::usesMacro(state_.keys, macro); }
+
+CPellwickMouseDevice::MacroRemoval CPellwickMouseDevice::deleteMacro(int macro) {
+    MacroRemoval out;
+    macros_.reload();
+    if (macro < 0 || macro >= macros_.count())
+        return out;
+    std::vector<KeyAssignment> keys = state_.keys;
+    if (ProfileStore* store = profile_->store()) {
+        const MacroDeletion done = deleteMacroEverywhere(macros_, *store, macro, state_.keys);
+        out.ok = done.ok;
+        out.keysChanged = done.activeChanged;
+        keys = done.activeKeys;
+    } else {
+        out.keysChanged = keys::renumberForDeletedMacro(keys, macro);
+        out.ok = macros_.removeByGuid(macros_.macros()[static_cast<size_t>(macro)].guid);
+    }
+    state_.keys = keys;
+    profile_->storeKeyList(keys);
+    loadNameCatalogues();
+    if (out.keysChanged)
+        out.resend = downloadKeys();
+    else
+        refreshUi();
+    return out;
+}
+
+int CPellwickMouseDevice::downloadRecoil() {
+    lastWriteResult_ = 0;
+    std::array<uint8_t, 34> info{};
+    if (!readInfo(info))
+        return 0;
+    const auto image = recoil_.image();
+    if (!image)
+        return 0;
+    CommandChannel& ch = channel();
+    if (!ch.connected() || !linkGate())
+        return 0;
+    ch.BeginSequence();
+    lastWriteResult_ = ch.WriteRecoilData(image->data(), image->size());
+    ch.EndSequence(1);
+    return lastWriteResult_;
+}
+
+}  // namespace vizor
