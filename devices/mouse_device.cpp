@@ -28,7 +28,7 @@ CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, 
                                            std::unique_ptr<MouseProfile> profile)
     : CPellwickUSBDevice(std::move(backend), ui),
       profile_(profile ? std::move(profile) : std::make_unique<MemoryMouseProfile>()),
-      recoil_(profile_->deviceFolder(), profile_->defaultDataFolder()) {
+      recoil_(profile_->deviceFolder(), profile_->dataFolder()) {
     if (!profile_->deviceFolder().empty()) {
         macros_.setFolder(profile_->deviceFolder());
         // A macro deletion an earlier run left half done is finished before anything reads
@@ -101,10 +101,13 @@ int CPellwickMouseDevice::applyProfile() {
     // The mouse's own keys replace the profile's assignments, unless the user just picked this
     // profile (the switch mark is cleared unread otherwise).
     std::vector<KeyAssignment> keys = profile_->keyList();
-    if (!profileOnlyKeys_ && !keySlotMap_.empty()) {
+    if (!profileOnlyKeys_ && !keySlotMap_.empty() && !keys.empty()) {
         macros_.reload();
-        keys = keys::mergeDeviceKeys(keys, keyTable_, keySlotMap_, slotCount(), macros_.count());
-        profile_->storeKeyList(keys);
+        std::vector<KeyAssignment> merged =
+            keys::mergeDeviceKeys(keys, keyTable_, keySlotMap_, slotCount(), macros_.count());
+        if (merged != keys)
+            profile_->storeKeyList(merged);
+        keys = std::move(merged);
     }
     profileOnlyKeys_ = false;
     state_.keys = keys;

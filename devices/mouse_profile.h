@@ -52,7 +52,7 @@ public:
     // The mouse's folder (profiles, macros, recoil patterns) and the delivered data folder,
     // both ending in "/"; empty when there is none.
     virtual std::string deviceFolder() const = 0;
-    virtual std::string defaultDataFolder() const = 0;
+    virtual std::string dataFolder() const = 0;
     // The profile store behind the profile, when there is one.
     virtual ProfileStore* store() { return nullptr; }
 };
@@ -89,7 +89,7 @@ public:
     std::vector<KeyAssignment> keyList() const override { return content_.keys; }
     void storeKeyList(const std::vector<KeyAssignment>& keys) override { content_.keys = keys; }
     std::string deviceFolder() const override { return deviceFolder_; }
-    std::string defaultDataFolder() const override { return defaultDataFolder_; }
+    std::string dataFolder() const override { return defaultDataFolder_; }
 
     void setFolders(std::string deviceFolder, std::string defaultDataFolder) {
         deviceFolder_ = std::move(deviceFolder);

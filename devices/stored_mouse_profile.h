@@ -38,7 +38,7 @@ public:
     std::vector<KeyAssignment> keyList() const override;
     void storeKeyList(const std::vector<KeyAssignment>& keys) override;
     std::string deviceFolder() const override { return store_.profileFolder(); }
-    std::string defaultDataFolder() const override { return defaultDataFolder_; }
+    std::string dataFolder() const override { return defaultDataFolder_; }
     ProfileStore* store() override { return &store_; }
     const std::string& profilePath() const { return profile_->profilePath(); }
 
