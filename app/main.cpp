@@ -8,6 +8,8 @@
 
 #include "app/app_paths.h"
 #include "app/main_window.h"
+#include "app/settings_window_launcher.h"
+#include "devices/update_targets.h"
 #include "app/main_window_devices.h"
 #include "app/language_settings.h"
 #include "app/private_fonts.h"
@@ -78,7 +80,12 @@ int main(int argc, char* argv[]) {
             devices = std::make_unique<vizor::MainWindowDevices>(window, backend.backend);
             devices->start();
         }
+        // The settings window: "setbtn" and the tray's "setwnd_menu" open it.
+        auto settingsWindow = std::make_unique<vizor::SettingsWindowLauncher>(window, [&devices] {
+            return devices ? vizor::updateTargets(devices->manager()) : vizor::updateTargetsFor({});
+        });
         code = application.exec();
+        settingsWindow.reset();
         devices.reset();
     }
     resources.Release();

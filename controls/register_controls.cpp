@@ -10,6 +10,7 @@
 #include "controls/hand_img_button.h"
 #include "controls/redio_macro_button.h"
 #include "controls/select_panel.h"
+#include "controls/update_info_list_item.h"
 #include "controls/wnd_control.h"
 
 namespace vui {
@@ -37,6 +38,7 @@ const Registration kControls[] = {
     {"CHandImgSelectButtonUI", &Make<CHandImgSelectButtonUI>},
     {"CRedioMacroButtonUI", &Make<CRedioMacroButtonUI>},
     {"CAudioRecordUI", &Make<CAudioRecordUI>},
+    {"CUpdateInfoListItemUI", &Make<CUpdateInfoListItemUI>},
 };
 
 }  // namespace

@@ -53,12 +53,12 @@ UpdateWorkers::UpdateWorkers(UpdateService service, Post post, Listener listener
 
 UpdateWorkers::~UpdateWorkers() { stop(); }
 
-void UpdateWorkers::start(std::vector<UpdateTarget> targets) {
+void UpdateWorkers::start(std::vector<UpdateTarget> targets, bool check) {
     if (!threads_.empty()) return;
     shared_->finished.assign(3, false);
     std::shared_ptr<Shared> s = shared_;
-    threads_.emplace_back([s, t = std::move(targets)] {
-        runCheck(s, t);
+    threads_.emplace_back([s, t = std::move(targets), check] {
+        if (check) runCheck(s, t);
         s->markFinished(0);
     });
     threads_.emplace_back([s] {

@@ -54,8 +54,9 @@ public:
 
     static constexpr std::chrono::milliseconds kStopLimit{100};
 
-    // Starts the three workers; the check asks about `targets` at once.
-    void start(std::vector<UpdateTarget> targets);
+    // Starts the three workers; with `check`, the check asks about `targets` at once (without,
+    // the window shows a check it kept).
+    void start(std::vector<UpdateTarget> targets, bool check = true);
     // Queues downloads (each row's status goes 4, then 5 and its hand-over, or 8).
     void download(std::vector<DownloadJob> jobs);
     // Signals all three, cancels transfers, waits at most `limit` for each. A worker that has
