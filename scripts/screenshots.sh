@@ -14,3 +14,6 @@ xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_app/shell_screenshots" 
 # The mouse page on the simulated mouse, from the program itself.
 cmake --build "$build" --target vizor-udaru
 bash scripts/screenshot-mouse-page.sh "$build" "$root/docs/screenshots"
+# The settings window with update rows from the tests' stand-in update service.
+cmake --build "$build" --target settings_screenshots
+xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_settings/settings_screenshots" "$root/docs/screenshots"
