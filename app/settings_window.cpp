@@ -164,8 +164,13 @@ void CSetWnd::setState(int state) {
 
 void CSetWnd::showStateText() {
     if (vui::CControlUI* label = FindControl(QStringLiteral("Update_Status_text"))) {
-        QString t = vui::CResourceManager::Instance().GetText(QString::fromLatin1(kStateTextKeys[state_]));
-        if (state_ == kCheckUpToDate) t += lastCheckDate_;
+        bool handedOver = false;
+        for (int i = 0; i < rowCount(); ++i) handedOver = handedOver || row(i)->IsHandedOver();
+        // Packages handed to the desktop are not known to be installed: say where they went.
+        const QString key = state_ == kCheckUpToDate && handedOver ? QStringLiteral("HandOverDoneText")
+                                                                    : QString::fromLatin1(kStateTextKeys[state_]);
+        QString t = vui::CResourceManager::Instance().GetText(key);
+        if (state_ == kCheckUpToDate && !handedOver) t += lastCheckDate_;
         label->SetText(t);
     }
 }
@@ -217,6 +222,7 @@ void CSetWnd::handOverEnded(size_t index, bool ok) {
     installingRow_ = static_cast<int>(index);
     installingFlag_ = ok ? 0 : -1;
     if (!ok) packetlog::text("Update failed!");
+    if (vui::CUpdateInfoListItemUI* item = row(static_cast<int>(index))) item->SetHandedOver(ok);
     setRowStatus(index, ok ? kRowDone : kRowFailed);
     if (ok) afterRowFinished();
 }
@@ -248,6 +254,7 @@ void CSetWnd::updaterProgress(std::intptr_t kind, std::intptr_t value) {
         const size_t index = static_cast<size_t>(installingRow_);
         switch (kind) {
         case 1:
+            item->SetHandedOver(false);
             item->SetCurrentVersion(item->NewVersion());
             item->SetNewVersion(QString());
             installingFlag_ = 0;

@@ -91,6 +91,11 @@ void CUpdateInfoListItemUI::SetSelectable(bool selectable) {
   if (CControlUI* box = Child("check_name_select")) box->SetEnabled(selectable);
 }
 
+void CUpdateInfoListItemUI::SetHandedOver(bool handedOver) {
+  handedOver_ = handedOver;
+  ApplyStatus();
+}
+
 void CUpdateInfoListItemUI::ReloadText() {
   CListContainerElementUI::ReloadText();
   ApplyStatus();
@@ -99,7 +104,9 @@ void CUpdateInfoListItemUI::ReloadText() {
 void CUpdateInfoListItemUI::ApplyStatus() {
   const StatusLook& look = kStatusLooks[static_cast<std::size_t>(status_)];
   if (CControlUI* text = Child("update_status_text")) {
-    text->SetText(CResourceManager::Instance().GetText(QString::fromLatin1(look.textKey)));
+    const bool handedOver = handedOver_ && status_ == 7;
+    text->SetText(CResourceManager::Instance().GetText(
+        handedOver ? QStringLiteral("HandOverText") : QString::fromLatin1(look.textKey)));
     text->SetTextColor(ArgbToColor(look.statusColour));
   }
   if (CControlUI* box = Child("check_name_select")) box->SetTextColor(ArgbToColor(look.nameColour));

@@ -33,6 +33,9 @@ class CUpdateInfoListItemUI : public CListContainerElementUI {
   void SetChecked(bool checked);
   void SetSelectable(bool selectable);
   bool IsSelectable() const { return selectable_; }
+  // Done as far as we can tell: the package went to the desktop, nobody reported the install.
+  void SetHandedOver(bool handedOver);
+  bool IsHandedOver() const { return handedOver_; }
   void SetDownloadUrl(const QString& url) { SetUserData(url); }
   void SetLocalFile(const QString& file) { localFile_ = file; }
   QString LocalFile() const { return localFile_; }
@@ -47,6 +50,7 @@ class CUpdateInfoListItemUI : public CListContainerElementUI {
   int status_ = 7;
   int progress_ = 0;
   bool selectable_ = false;
+  bool handedOver_ = false;
 };
 
 }  // namespace vui

@@ -15,6 +15,7 @@
 #include "app/settings_window.h"
 #include "app/settings_window_launcher.h"
 #include "app/single_instance.h"
+#include "app/ui/button.h"
 #include "app/ui/list.h"
 #include "app/ui/resource_manager.h"
 #include "controls/register_controls.h"
@@ -141,6 +142,11 @@ TEST_F(SettingsWindowTest, ChecksDownloadsHandsOverAndFollowsTheUpdater) {
     downloadChosenRows(*w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver_.load() == 1 && ms->Status() == kRowDone; }, kBoundMs));
     EXPECT_EQ(lastFile_, std::getenv("XDG_CACHE_HOME") + std::string("/VELDO Vizor Udaru/UpdateData/MS.bin"));
+    // Handed over is not installed: the row and the window say where the package went.
+    EXPECT_EQ(ms->FindControlByName(QStringLiteral("update_status_text"))->GetText(),
+              vui::CResourceManager::Instance().GetText(QStringLiteral("HandOverText")));
+    EXPECT_EQ(w->FindControl(QStringLiteral("Update_Status_text"))->GetText(),
+              vui::CResourceManager::Instance().GetText(QStringLiteral("HandOverDoneText")));
 
     // The updater's progress: the row installs again; closing is refused meanwhile.
     relay({QStringLiteral("4:40")});
@@ -153,6 +159,10 @@ TEST_F(SettingsWindowTest, ChecksDownloadsHandsOverAndFollowsTheUpdater) {
     QPointer<CSetWnd> guard(w);
     relay({QStringLiteral("1:0")});  // finished: the new version is the current one, the window closes
     ASSERT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kBoundMs));
+    // State 4 cleared the update mark (3094); the settings button keeps its own picture.
+    auto* setbtn = dynamic_cast<vui::CButtonUI*>(window_->FindControl(QStringLiteral("setbtn")));
+    ASSERT_NE(setbtn, nullptr);
+    EXPECT_FALSE(setbtn->GetNormalImage().isEmpty());
 
     // A second opening within the period reuses the check; the updater fails this time.
     CSetWnd* again = openFromMainWindow();
