@@ -15,7 +15,7 @@ const std::array<CliCommand, 5> kCommands{{
      runInfo},
     {"descriptor", "FILE|/dev/hidrawN", "decode a report descriptor (raw or hex bytes, or a node's own) as JSON",
      runDescriptor},
-    {"mouse", "show | EDIT ARGS (see vizorctl mouse)",
+    {"mouse", "show | EDIT ARGS | key | key-download | macro | recoil | profile (see vizorctl mouse)",
      "the mouse's working state as JSON, or one edit of its settings page: stored in the active profile and "
      "written to the mouse",
      runMouse},

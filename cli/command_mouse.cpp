@@ -11,6 +11,9 @@
 
 #include "cli/cli_command.h"
 #include "cli/interface_probe.h"
+#include "cli/json_output.h"
+#include "cli/mouse_keys_command.h"
+#include "cli/mouse_session.h"
 #include "devices/device_factory.h"
 #include "devices/device_manager.h"
 #include "devices/event_loop.h"
@@ -25,8 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long to wait for the mouse to be found and read (the receiver retries every 2 s).
-constexpr auto kFindTimeout = 5s;
 constexpr auto kBatteryTimeout = 500ms;
 
 const char* kUsage =
@@ -130,36 +131,8 @@ Json::Value stateJson(const CPellwickMouseDevice& mouse) {
         battery["charging"] = s.power.chargeState == 1;
     }
     root["battery"] = battery;
+    root["buttons"] = buttonsJson(mouse);
     return root;
-}
-
-void printJson(std::ostream& out, const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    out << Json::writeString(builder, value) << "\n";
-}
-
-// Finds the mouse as the suite does and lets it connect. Null when none answered in time.
-CPellwickMouseDevice* findMouse(DeviceManager& manager, EventLoop& loop, const bool& firstPassDone) {
-    bool filled = false;
-    int listener = 0;
-    const bool found = loop.runUntil(
-        [&] {
-            CPellwickMouseDevice* mouse = manager.mouse();
-            // Arrivals are handled before the first pass ends: no mouse by then, none at all.
-            if (firstPassDone && !mouse)
-                return true;
-            if (mouse && listener == 0)
-                listener = mouse->addChangeListener([&, mouse](DeviceChange change) {
-                    if (change == DeviceChange::state && mouse->connected() && mouse->listEntry()->visible())
-                        filled = true;
-                });
-            return filled;
-        },
-        kFindTimeout);
-    if (CPellwickMouseDevice* mouse = manager.mouse(); mouse && listener)
-        mouse->removeChangeListener(listener);
-    return found && filled ? manager.mouse() : nullptr;
 }
 
 // A check box or on/off option (an option group's index is a number instead).
@@ -245,7 +218,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
 }
 
 void printUsage(std::ostream& out) {
-    out << kUsage << "\nsettings:\n";
+    out << kUsage << mouseKeysUsage() << "\nsettings:\n";
     for (const MouseSettingEdit& e : mouseSettingEdits())
         out << "  " << e.command << " " << (isSwitch(e) ? "on|off" : "0-" + std::to_string(e.maxValue))
             << (e.sendsToDevice ? "" : "   (profile only: nothing is sent to the mouse)") << "\n";
@@ -258,6 +231,8 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         printUsage(context.err);
         return 2;
     }
+    if (isMouseKeysCommand(args[0]))
+        return runMouseKeys(context, args);
     std::optional<Edit> edit;
     if (args[0] != "show") {
         std::string error;
@@ -272,20 +247,11 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         return 2;
     }
 
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices());
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
-    CPellwickMouseDevice* mouse = findMouse(manager, loop, firstPassDone);
-    if (!mouse) {
-        manager.stopDiscovery();
-        context.err << "vizorctl mouse: no mouse answered (neither on its cable nor through its receiver)\n";
+    MouseSession session(context);
+    CPellwickMouseDevice* mouse = session.find();
+    if (!mouse)
         return 1;
-    }
-    // Damaged profile files were kept aside and rebuilt: the user hears of it before anything else.
-    for (const std::string& notice : mouse->profile().takeNotices())
-        context.err << "vizorctl: " << notice << "\n";
+    EventLoop& loop = session.loop();
     int status = 0;
     if (!edit) {
         loop.runUntil([&] { return mouse->state().power.valid; }, kBatteryTimeout);
@@ -304,7 +270,6 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
     } else {
         printJson(context.out, stateJson(*mouse));
     }
-    manager.stopDiscovery();
     return status;
 }
 
