@@ -1,8 +1,8 @@
 #include "app/about_window.h"
 
 #include "app/main_window.h"
-#include "app/ui/resource_manager.h"
-#include "app/ui/ui_parse.h"
+#include "ui/resource_manager.h"
+#include "ui/ui_parse.h"
 #include "devices/device_tables.h"
 
 namespace vizor {

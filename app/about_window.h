@@ -1,7 +1,7 @@
 #pragma once
 // The about window: the application's version.
 
-#include "app/ui/window_impl.h"
+#include "ui/window_impl.h"
 
 namespace vizor {
 

@@ -1,6 +1,7 @@
 #include "app/app_paths.h"
 
 #include <cstdlib>
+#include "source_data_dir.h"
 
 namespace vizor {
 namespace {

@@ -1,8 +1,8 @@
 #include "app/device_option_ui.h"
 
-#include "app/ui/button.h"
-#include "app/ui/label.h"
-#include "app/ui/paint_manager.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/paint_manager.h"
 #include "devices/device_list_entry.h"
 
 namespace vizor {

@@ -3,7 +3,7 @@
 // the device's list entry (devices/device_list_entry.h): shown or hidden, selected, icons, name
 // and synchro box. The device manager decides that state; the row only draws it.
 
-#include "app/ui/container.h"
+#include "ui/container.h"
 
 namespace vui {
 class CCheckBoxUI;

@@ -4,7 +4,7 @@
 // implements it; the main window holds the pages and routes to the selected one.
 
 #include "app/route_table.h"
-#include "app/ui/ui_defs.h"
+#include "ui/ui_defs.h"
 #include "devices/device_tables.h"
 
 namespace vizor {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ui/xml_tree.h"
-#include "transport/packet_log.h"
+#include "ui/xml_tree.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -16,7 +16,7 @@ void LanguageTexts::load(const QString& languageDir, const QString& languageFile
         vui::XmlNode root;
         QString error;
         if (!vui::ReadXmlFile(folder.filePath(name), root, &error)) {
-            packetlog::text("language file skipped: " + error.toStdString());
+            logging::text("language file skipped: " + error.toStdString());
             continue;
         }
         for (const vui::XmlNode& node : root.children) {

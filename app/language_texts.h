@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QString>
 
-#include "app/ui/ui_defs.h"
+#include "ui/ui_defs.h"
 
 namespace vizor {
 

@@ -16,9 +16,9 @@
 #include "app/program_options.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
 #include "sim/backend_selection.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 #if __has_include("controls/register_controls.h")
 #include "controls/register_controls.h"
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
         vizor::SingleInstance::sendTo(instance.socketPath(), {vizor::InstanceMessageKind::instance, 0, 1, {}});
         return 0;
     }
-    vizor::packetlog::text("软件标示：" + std::to_string(static_cast<int>(vizor::InstanceMessageKind::instance)));
+    vizor::logging::text("软件标示：" + std::to_string(static_cast<int>(vizor::InstanceMessageKind::instance)));
 
     const vizor::SelectedBackend backend = vizor::selectBackend(backendOptions, &error);
     if (!backend.backend) {

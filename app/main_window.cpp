@@ -14,12 +14,12 @@
 #include "app/session_watcher.h"
 #include "app/single_instance.h"
 #include "app/test_tool_block.h"
-#include "app/ui/container.h"
-#include "app/ui/control_factory.h"
-#include "app/ui/dialog_builder.h"
-#include "app/ui/menu_wnd.h"
-#include "app/ui/resource_manager.h"
-#include "transport/packet_log.h"
+#include "ui/container.h"
+#include "ui/control_factory.h"
+#include "ui/dialog_builder.h"
+#include "ui/menu_wnd.h"
+#include "ui/resource_manager.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -56,7 +56,7 @@ QString CMainWnd::languagesDir() const {
 }
 
 void CMainWnd::InitWindow() {
-    packetlog::text("InitWindow");
+    logging::text("InitWindow");
     vui::CResourceManager& resources = vui::CResourceManager::Instance();
     resources.SetTextQueryInterface(&pageTexts_);
     resources.SetLanguagePath(languagesDir());
@@ -99,7 +99,7 @@ vui::CControlUI* CMainWnd::buildFromLayout(const QString& file) {
 void CMainWnd::onInstanceMessage(const InstanceMessage& message, quintptr connection) {
     switch (message.kind) {
         case InstanceMessageKind::instance:
-            packetlog::text(QStringLiteral("软件标示 %1，%2d%3d")
+            logging::text(QStringLiteral("软件标示 %1，%2d%3d")
                                 .arg(static_cast<int>(message.kind))
                                 .arg(static_cast<qulonglong>(message.wParam), 0, 16)
                                 .arg(static_cast<qulonglong>(message.lParam), 0, 16)
@@ -156,7 +156,7 @@ std::intptr_t CMainWnd::HandleMessage(std::uint32_t msg, std::intptr_t wParam, s
         case vui::uimsg::kMouseHover:
         case vui::uimsg::kMouseLeave:
             hover_ = msg == vui::uimsg::kMouseHover;
-            packetlog::text(hover_ ? "鼠标移入" : "鼠标移出");
+            logging::text(hover_ ? "鼠标移入" : "鼠标移出");
             setApplicationActive(hover_);
             return 0;
         case vui::uimsg::kClose:
@@ -164,7 +164,7 @@ std::intptr_t CMainWnd::HandleMessage(std::uint32_t msg, std::intptr_t wParam, s
             handled = false;  // the window closes and is destroyed
             return 0;
         case vui::uimsg::kDestroy:
-            packetlog::text("退出测试");
+            logging::text("退出测试");
             stopEverything();
             QApplication::postEvent(qApp, new QEvent(QEvent::Quit));
             return 0;
@@ -174,11 +174,11 @@ std::intptr_t CMainWnd::HandleMessage(std::uint32_t msg, std::intptr_t wParam, s
             GetPaintManager().ResetDPIAssets();
             CenterWindow();
             GetPaintManager().NeedUpdate();
-            packetlog::text("界面 DPI 发生变化");
+            logging::text("界面 DPI 发生变化");
             return 0;
         }
         case vui::uimsg::kDisplayChange:
-            packetlog::text("显示器分辨率发生变化");
+            logging::text("显示器分辨率发生变化");
             displayChanged_ = 1;
             // The size may not change with the display; refit from the loop in any case.
             PostMessage(appmsg::kRefitAfterDisplayChange);
@@ -237,7 +237,7 @@ std::intptr_t CMainWnd::HandleMessage(std::uint32_t msg, std::intptr_t wParam, s
             }
             return 0;
         case appmsg::kUiDpiNotice:
-            packetlog::text("界面 DPI 1发生变化");
+            logging::text("界面 DPI 1发生变化");
             return 0;
         default:
             handled = false;
@@ -252,7 +252,7 @@ void CMainWnd::onTimer(int id) {
             fitWindow();
             ShowWindow(true);
             GetPaintManager().NeedUpdate();
-            packetlog::text("main window shown");
+            logging::text("main window shown");
             break;
         case mainTimer::kTrayMenu:
             showTrayMenu();

@@ -17,8 +17,8 @@
 #include "app/main_window_hooks.h"
 #include "app/skin_change.h"
 #include "app/worker_table.h"
-#include "app/ui/tray_icon.h"
-#include "app/ui/window_impl.h"
+#include "ui/tray_icon.h"
+#include "ui/window_impl.h"
 
 namespace vui {
 class CMenuWnd;

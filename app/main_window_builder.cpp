@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/ui/ui_parse.h"
+#include "ui/ui_parse.h"
 
 namespace vizor {
 namespace {

@@ -5,13 +5,13 @@
 #include "app/mp_device_power_ui.h"
 #include "app/pages/device_panel_control.h"
 #include "app/pages/mouse_page.h"
-#include "app/ui/button.h"
-#include "app/ui/control_factory.h"
-#include "app/ui/dialog_builder.h"
-#include "app/ui/label.h"
+#include "ui/button.h"
+#include "ui/control_factory.h"
+#include "ui/dialog_builder.h"
+#include "ui/label.h"
 #include "devices/mouse_device.h"
 #include "devices/stored_mouse_profile.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -37,7 +37,7 @@ T* buildInto(const char* layout, CMainWnd& window, vui::CContainerUI* parent) {
     vui::CControlUI* root = builder.Create(QString::fromLatin1(layout), &window, &window.GetPaintManager(), parent);
     auto* typed = dynamic_cast<T*>(root);
     if (root && !typed) {
-        packetlog::text(std::string("unexpected root class in ") + layout);
+        logging::text(std::string("unexpected root class in ") + layout);
         if (parent)
             parent->Remove(root);
         else
@@ -189,7 +189,7 @@ void MainWindowDevices::ensureUi(size_t index) {
             ui.page = placeholderPage(entry);
         tabs->Add(ui.page);
     } else {
-        packetlog::text(std::string("the main window's layout has no \"") + kPagesName + "\": no device pages");
+        logging::text(std::string("the main window's layout has no \"") + kPagesName + "\": no device pages");
     }
     ui_.push_back(std::move(ui));
 }

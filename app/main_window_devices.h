@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "app/qt_ui_dispatcher.h"
-#include "app/ui/ui_defs.h"
+#include "ui/ui_defs.h"
 // Qt defines "slots" as a keyword; the device manager has a member of that name.
 #pragma push_macro("slots")
 #undef slots

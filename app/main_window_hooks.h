@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/device_page.h"
-#include "app/ui/control.h"
+#include "ui/control.h"
 
 namespace vizor {
 

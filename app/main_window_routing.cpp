@@ -3,9 +3,9 @@
 
 #include "app/main_window.h"
 #include "app/system_settings_launcher.h"
-#include "app/ui/edit.h"
-#include "app/ui/progress.h"
-#include "transport/packet_log.h"
+#include "ui/edit.h"
+#include "ui/progress.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -76,7 +76,7 @@ void CMainWnd::runShellAction(ShellAction action, vui::TNotifyUI& msg, int index
             break;
         case ShellAction::openSystemDeviceSettings:
             if (!openSystemDeviceSettings(index)) {
-                packetlog::text("no settings program for device kind " + std::to_string(index));
+                logging::text("no settings program for device kind " + std::to_string(index));
             }
             break;
         case ShellAction::showQuickDpiValue: {

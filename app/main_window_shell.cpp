@@ -9,11 +9,11 @@
 #include "app/main_window.h"
 #include "app/private_fonts.h"
 #include "app/skin_window.h"
-#include "app/ui/menu_wnd.h"
-#include "app/ui/paint_manager.h"
-#include "app/ui/resource_manager.h"
+#include "ui/menu_wnd.h"
+#include "ui/paint_manager.h"
+#include "ui/resource_manager.h"
 #include "app/ui_scale.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -156,7 +156,7 @@ void CMainWnd::applyLanguage(int index) {
         pageTexts_.load(languagesDir(), file);
         resources.ReloadText();
         if (languageSettings_.saveLanguageId(entry.id)) {
-            packetlog::text("写成功！");
+            logging::text("写成功！");
         }
     }
     update();

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "app/ui/control.h"
-#include "app/ui/ui_parse.h"
+#include "ui/control.h"
+#include "ui/ui_parse.h"
 #include "app/ui_scale.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -51,7 +51,7 @@ int showMessage(QWidget* parent, const QString& title, const QString& text, int 
         }
     }
     if (!isAllowedDpi(dpi)) {
-        packetlog::text("MSG_WND DPI SET ERROR");
+        logging::text("MSG_WND DPI SET ERROR");
     }
     const int usedDpi = checkedDpi(dpi);
     box->SetDPI(usedDpi);

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "app/ui/window_impl.h"
+#include "ui/window_impl.h"
 
 namespace vizor {
 

@@ -1,8 +1,8 @@
 #include "app/mp_device_power_ui.h"
 
-#include "app/ui/label.h"
-#include "app/ui/paint_manager.h"
-#include "app/ui/progress.h"
+#include "ui/label.h"
+#include "ui/paint_manager.h"
+#include "ui/progress.h"
 
 namespace vizor {
 namespace {

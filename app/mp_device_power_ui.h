@@ -2,7 +2,7 @@
 // CMpDevicePowerUI ("MpDevicePower"): a device's battery indicator. It draws what the device's
 // power display (devices/device_power_display.h) computed from the last status block.
 
-#include "app/ui/container.h"
+#include "ui/container.h"
 #include "devices/device_power_display.h"
 
 namespace vui {

@@ -3,14 +3,14 @@
 #include <QMetaObject>
 
 #include "app/main_window.h"
-#include "app/ui/button.h"
-#include "app/ui/combo.h"
-#include "app/ui/container.h"
-#include "app/ui/list.h"
-#include "app/ui/resource_manager.h"
-#include "app/ui/ui_parse.h"
+#include "ui/button.h"
+#include "ui/combo.h"
+#include "ui/container.h"
+#include "ui/list.h"
+#include "ui/resource_manager.h"
+#include "ui/ui_parse.h"
 #include "controls/update_info_list_item.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 #include "update/package_download.h"
 #include "update/update_check.h"
 #include "update/update_time.h"
@@ -221,7 +221,7 @@ void CSetWnd::setRowStatus(size_t index, int status) {
 void CSetWnd::handOverEnded(size_t index, bool ok) {
     installingRow_ = static_cast<int>(index);
     installingFlag_ = ok ? 0 : -1;
-    if (!ok) packetlog::text("Update failed!");
+    if (!ok) logging::text("Update failed!");
     if (vui::CUpdateInfoListItemUI* item = row(static_cast<int>(index))) item->SetHandedOver(ok);
     setRowStatus(index, ok ? kRowDone : kRowFailed);
     if (ok) afterRowFinished();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/window_impl.h"
+#include "ui/window_impl.h"
 #include "update/update_row.h"
 #include "update/update_service.h"
 #include "update/update_target.h"

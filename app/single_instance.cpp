@@ -10,7 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -66,7 +66,7 @@ SingleInstance::~SingleInstance() {
 SingleInstance::Role SingleInstance::claim() {
     const QString folder = QFileInfo(socketPath_).absolutePath();
     if (!ensurePrivateDir(folder)) {
-        packetlog::text("single instance: private folder unusable: " + folder.toStdString());
+        logging::text("single instance: private folder unusable: " + folder.toStdString());
         return Role::unguarded;
     }
     // Two starts at the same moment must not both take a stale socket file for their own: the
@@ -90,7 +90,7 @@ bool SingleInstance::listen() {
     server_ = new QLocalServer(this);
     server_->setMaxPendingConnections(kMaxPeers);
     if (!server_->listen(socketPath_)) {
-        packetlog::text("single instance: cannot listen: " + server_->errorString().toStdString());
+        logging::text("single instance: cannot listen: " + server_->errorString().toStdString());
         delete server_;
         server_ = nullptr;
         return false;
@@ -129,7 +129,7 @@ void SingleInstance::readPeer(QLocalSocket* socket) {
         complete.push_back(std::move(*message));
     }
     if (it->reader.failed()) {
-        packetlog::text("single instance: malformed message dropped");
+        logging::text("single instance: malformed message dropped");
         dropPeer(socket);
         return;
     }

@@ -5,9 +5,9 @@
 
 #include "app/ini_file.h"
 #include "app/main_window.h"
-#include "app/ui/container.h"
-#include "app/ui/resource_manager.h"
-#include "app/ui/ui_parse.h"
+#include "ui/container.h"
+#include "ui/resource_manager.h"
+#include "ui/ui_parse.h"
 
 namespace vizor {
 

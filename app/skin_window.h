@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/ui/window_impl.h"
+#include "ui/window_impl.h"
 
 namespace vizor {
 

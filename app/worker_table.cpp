@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 
@@ -41,13 +41,13 @@ WorkerTable::StopReport WorkerTable::stopAll(std::chrono::milliseconds bound) {
         }
         if (s.shared->finished.waitFor(bound)) {
             s.thread.join();
-            packetlog::text("所有对象处于激发状态");
+            logging::text("所有对象处于激发状态");
             ++report.ended;
         } else {
             // A thread cannot be killed safely: it is let go and ends with the process. It owns
             // everything it still uses (the events above, its own captures).
-            packetlog::text("所有对象处于非激发状态，超时");
-            packetlog::text("worker " + std::to_string(i) + " did not stop within its bound");
+            logging::text("所有对象处于非激发状态，超时");
+            logging::text("worker " + std::to_string(i) + " did not stop within its bound");
             s.thread.detach();
             ++report.timedOut;
         }

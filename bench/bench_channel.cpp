@@ -12,7 +12,7 @@
 
 #include "sim/simulator.h"
 #include "transport/command_channel.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -33,9 +33,9 @@ std::unique_ptr<CommandChannel> wiredMouse(const std::shared_ptr<Simulator>& sim
 void exchangeCost(benchmark::State& state, bool logged)
 {
     if (logged)
-        packetlog::toFile("/dev/null");
+        logging::toFile("/dev/null");
     else
-        packetlog::off();
+        logging::off();
     auto sim = std::make_shared<Simulator>();
     auto channel = wiredMouse(sim);
     uint8_t status[6];
@@ -52,7 +52,7 @@ void exchangeCost(benchmark::State& state, bool logged)
             state.ResumeTiming();
         }
     }
-    packetlog::off();
+    logging::off();
 }
 
 void BM_ExchangeZeroLatency(benchmark::State& state) { exchangeCost(state, false); }
@@ -77,7 +77,7 @@ bool connectSequences(CommandChannel& channel)
 
 void BM_MouseConnectOverCable(benchmark::State& state)
 {
-    packetlog::off();
+    logging::off();
     auto sim = std::make_shared<Simulator>();
     const auto linkTime = std::chrono::microseconds(1000);
     auto channel = wiredMouse(sim);

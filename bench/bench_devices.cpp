@@ -15,7 +15,7 @@
 #include "devices/event_loop.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -34,7 +34,7 @@ struct Bench {
     int listener = 0;
 
     Bench() {
-        packetlog::off();
+        logging::off();
         sim->setPlugged({});
         sim->useTypicalLinkTimes();
         manager = std::make_unique<DeviceManager>(sim, loop);

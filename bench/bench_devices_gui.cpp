@@ -18,10 +18,11 @@
 
 #include "app/main_window.h"
 #include "app/main_window_devices.h"
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
 #include "controls/register_controls.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
+#include "source_data_dir.h"
 
 namespace vizor {
 namespace {

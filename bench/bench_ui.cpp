@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QImage>
 
-#include "app/ui/ui_layer.h"
+#include "ui/ui_layer.h"
 #include "controls/register_controls.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // pixel on white, each rising from the bottom in proportion to its value.
 #include <array>
 
-#include "app/ui/label.h"
+#include "ui/label.h"
 
 namespace vui {
 

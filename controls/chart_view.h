@@ -3,7 +3,7 @@
 // draws only its shadow picture along the bottom.
 #include <QList>
 
-#include "app/ui/control.h"
+#include "ui/control.h"
 
 namespace vui {
 

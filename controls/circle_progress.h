@@ -2,7 +2,7 @@
 // Progress shown as a ring: a disc in the background colour, a pie in the fore colour starting at the
 // bottom and running clockwise for value / (max − min) of the circle, and a white centre inset by 10
 // so that the progress reads as a ring 10 wide.
-#include "app/ui/progress.h"
+#include "ui/progress.h"
 
 namespace vui {
 

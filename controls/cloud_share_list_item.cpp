@@ -3,7 +3,7 @@
 #include <QContextMenuEvent>
 #include <QPainter>
 
-#include "app/ui/render_engine.h"
+#include "ui/render_engine.h"
 
 namespace vui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A list row that frames itself in the list's hot colour while the mouse is over it (when the list
 // defines a hot image and the row is not selected).
-#include "app/ui/list.h"
+#include "ui/list.h"
 
 namespace vui {
 

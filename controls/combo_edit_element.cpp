@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/ui/dialog_builder.h"
-#include "app/ui/paint_manager.h"
+#include "ui/dialog_builder.h"
+#include "ui/paint_manager.h"
 
 namespace vui {
 

@@ -3,7 +3,7 @@
 // holds "text1", "text2" and "delay_edit". Enter activates it and raises "return"; a press selects
 // it (Ctrl toggles it in a multiple selection); a release raises "itemclick"; a double click
 // activates it ("itemactivate"); a context menu raises "menu" when the row has menu="true".
-#include "app/ui/list.h"
+#include "ui/list.h"
 
 namespace vui {
 

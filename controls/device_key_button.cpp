@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "app/ui/render_engine.h"
+#include "ui/render_engine.h"
 
 namespace vui {
 

@@ -2,7 +2,7 @@
 // A key or light position on a device picture. Over the plain button it draws, in order, the light
 // (tinted with the LED colour), the "key not set" mark and the "key set" mark, and it carries the
 // rubber-band selection mark that SelectPanel sets.
-#include "app/ui/button.h"
+#include "ui/button.h"
 
 namespace vui {
 

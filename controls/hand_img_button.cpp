@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 
-#include "app/ui/paint_manager.h"
-#include "app/ui/render_engine.h"
+#include "ui/paint_manager.h"
+#include "ui/render_engine.h"
 
 namespace vui {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Picture buttons: a button that draws a picture over its state images, and one whose picture can
 // be panned with the mouse when it is larger than the button. Both raise "msenter"/"msleave".
-#include "app/ui/button.h"
+#include "ui/button.h"
 
 namespace vui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The macro recording button: a plain button that keeps the picture of its recording state
 // ("redioimage") for the page that owns it.
-#include "app/ui/button.h"
+#include "ui/button.h"
 
 namespace vui {
 

@@ -1,6 +1,6 @@
 #include "controls/register_controls.h"
 
-#include "app/ui/control_factory.h"
+#include "ui/control_factory.h"
 #include "controls/audio_record.h"
 #include "controls/chart_view.h"
 #include "controls/circle_progress.h"

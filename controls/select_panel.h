@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "app/ui/container.h"
+#include "ui/container.h"
 
 namespace vui {
 

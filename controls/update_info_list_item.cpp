@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/ui/button.h"
-#include "app/ui/dialog_builder.h"
-#include "app/ui/progress.h"
-#include "app/ui/resource_manager.h"
-#include "app/ui/ui_parse.h"
+#include "ui/button.h"
+#include "ui/dialog_builder.h"
+#include "ui/progress.h"
+#include "ui/resource_manager.h"
+#include "ui/ui_parse.h"
 
 namespace vui {
 namespace {

@@ -3,7 +3,7 @@
 // and the new version, the status text with its colours, and the download progress. The row
 // builds its controls from "XML/CustomControlXML/UpdateInfoListItem.xml"; what a status looks
 // like is one table. The window changes rows on the UI thread only.
-#include "app/ui/list.h"
+#include "ui/list.h"
 
 namespace vui {
 

@@ -4,7 +4,7 @@
 // its stacking order.
 #include <QPointer>
 
-#include "app/ui/control.h"
+#include "ui/control.h"
 
 namespace vui {
 

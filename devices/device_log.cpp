@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -21,7 +21,7 @@ void deviceLog(std::string_view line) {
             return;
         }
     }
-    packetlog::text(line);
+    logging::text(line);
 }
 
 void setDeviceLogSink(std::function<void(std::string_view)> sink) {

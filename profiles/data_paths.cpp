@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include "source_data_dir.h"
 
 namespace vizor {
 namespace {

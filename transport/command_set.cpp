@@ -9,7 +9,7 @@
 #include "transport/command_channel.h"
 #include "transport/command_codes.h"
 #include "transport/command_packet.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -115,7 +115,7 @@ int transferBlock(CommandChannel& channel, const CommandTraits& command, const B
         if (block.source)
             request.setPayload(block.source + position, length);
         if (command.skipWhileBusy && channel.busy()) {
-            packetlog::text(kLightSkipped);
+            logging::text(kLightSkipped);
             continue;
         }
         CommandPacket reply;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
+
+#include "logging/log.h"
 
 namespace vizor::packetlog {
 namespace {
@@ -17,106 +15,7 @@ constexpr size_t kGroupBytes = 4;
 constexpr std::array<std::string_view, kLineBytes / kGroupBytes> kGroupSeparators{
     "   ", "   ", "   ", "  ", "  ", "  ", "  ", ""};
 
-class Sink {
-public:
-    Sink() { configureFromEnvironment(); }
-
-    bool configureFromEnvironment()
-    {
-        const char* value = std::getenv("VIZOR_LOG");
-        const std::string_view setting = value ? value : "";
-        if (setting.empty() || setting == "stderr") {
-            toStderr();
-            return true;
-        }
-        if (setting == "off") {
-            off();
-            return true;
-        }
-        if (toFile(std::string(setting)))
-            return true;
-        toStderr();
-        return false;
-    }
-
-    void toStderr()
-    {
-        std::lock_guard lock(mutex_);
-        closeFile();
-        out_ = stderr;
-        enabled_ = true;
-    }
-
-    bool toFile(const std::string& path)
-    {
-        FILE* file = std::fopen(path.c_str(), "a");
-        if (!file)
-            return false;
-        std::lock_guard lock(mutex_);
-        closeFile();
-        out_ = file;
-        ownsFile_ = true;
-        enabled_ = true;
-        return true;
-    }
-
-    void off()
-    {
-        std::lock_guard lock(mutex_);
-        closeFile();
-        out_ = nullptr;
-        enabled_ = false;
-    }
-
-    bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
-
-    void write(const std::string& block)
-    {
-        std::lock_guard lock(mutex_);
-        if (!out_)
-            return;
-        std::fwrite(block.data(), 1, block.size(), out_);
-        std::fflush(out_);
-    }
-
-private:
-    void closeFile()
-    {
-        if (ownsFile_ && out_)
-            std::fclose(out_);
-        ownsFile_ = false;
-        out_ = nullptr;
-    }
-
-    std::mutex mutex_;
-    FILE* out_ = nullptr;
-    bool ownsFile_ = false;
-    std::atomic<bool> enabled_{false};
-};
-
-// Never destroyed: threads and static destructors may still log while the program exits.
-Sink& sink()
-{
-    static Sink* const instance = new Sink;
-    return *instance;
-}
-
 }  // namespace
-
-bool configureFromEnvironment() { return sink().configureFromEnvironment(); }
-void toStderr() { sink().toStderr(); }
-bool toFile(const std::string& path) { return sink().toFile(path); }
-void off() { sink().off(); }
-bool enabled() { return sink().enabled(); }
-
-void text(std::string_view line)
-{
-    if (!enabled())
-        return;
-    std::string block(line);
-    block += '\n';
-    sink().write(block);
-}
 
 std::string hexLine(const uint8_t* bytes32)
 {
@@ -137,7 +36,7 @@ std::string hexLine(const uint8_t* bytes32)
 
 void packet(std::string_view heading, const uint8_t* bytes, size_t length)
 {
-    if (!enabled())
+    if (!logging::enabled())
         return;
     std::array<uint8_t, 2 * kLineBytes> padded{};
     if (bytes)
@@ -148,7 +47,7 @@ void packet(std::string_view heading, const uint8_t* bytes, size_t length)
     block += '\n';
     block += hexLine(padded.data() + kLineBytes);
     block += '\n';
-    sink().write(block);
+    logging::writeBlock(block);
 }
 
 }  // namespace vizor::packetlog

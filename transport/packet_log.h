@@ -1,8 +1,6 @@
 #pragma once
-// Diagnostic log: free-text lines and command packets as hexadecimal lines.
-// Destination from the environment variable VIZOR_LOG, read at first use:
-//   unset, empty or "stderr" -> standard error; "off" -> nothing; anything else -> that file (appended).
-// Thread-safe: a packet's heading and its hex lines are written together.
+// Command packets in the diagnostic log (logging/log.h) as hexadecimal lines.
+// A packet's heading and its hex lines are written together.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +9,6 @@
 
 namespace vizor::packetlog {
 
-// Re-reads VIZOR_LOG. False when the named file could not be opened (logging then goes to stderr).
-bool configureFromEnvironment();
-void toStderr();
-bool toFile(const std::string& path);  // appends; false (and unchanged) when it cannot be opened
-void off();
-bool enabled();
-
-void text(std::string_view line);
 // The heading line, then the bytes (zero-padded or cut to 64) as two hex lines of 32.
 void packet(std::string_view heading, const uint8_t* bytes, size_t length);
 

@@ -2,7 +2,7 @@
 
 #include "platform/desktop_handover.h"
 #include "profiles/data_paths.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 #include "update/package_download.h"
 #include "update/update_check.h"
 
@@ -105,7 +105,7 @@ bool UpdateWorkers::stop(std::chrono::milliseconds limit) {
         std::lock_guard lock(shared_->postMutex);
         shared_->post = nullptr;
     }
-    packetlog::text(all ? "所有对象处于激发状态" : "settings window: a worker did not end in time and was left to end");
+    logging::text(all ? "所有对象处于激发状态" : "settings window: a worker did not end in time and was left to end");
     return all;
 }
 
@@ -137,7 +137,7 @@ void UpdateWorkers::runDownloads(const std::shared_ptr<Shared>& s) {
             job = std::move(s->downloads.front());
             s->downloads.pop_front();
         }
-        packetlog::text("等待下载");
+        logging::text("等待下载");
         const size_t index = job.index;
         s->send([s, index] {
             if (s->listener.rowStatus) s->listener.rowStatus(index, kRowDownloading);
@@ -157,7 +157,7 @@ void UpdateWorkers::runDownloads(const std::shared_ptr<Shared>& s) {
             &s->cancel);
         if (s->stopping) return;
         if (!result.ok) {
-            packetlog::text("download failed: " + job.url + ": " + result.error);
+            logging::text("download failed: " + job.url + ": " + result.error);
             s->send([s, index] {
                 if (s->listener.rowStatus) s->listener.rowStatus(index, kRowFailed);
             });
@@ -182,7 +182,7 @@ void UpdateWorkers::runHandOvers(const std::shared_ptr<Shared>& s) {
             job = std::move(s->handOvers.front());
             s->handOvers.pop_front();
         }
-        packetlog::text("下载成功");
+        logging::text("下载成功");
         const size_t index = job.index;
         s->send([s, index] {
             if (s->listener.rowStatus) s->listener.rowStatus(index, kRowInstalling);

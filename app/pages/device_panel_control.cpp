@@ -1,7 +1,7 @@
 #include "app/pages/device_panel_control.h"
 
-#include "app/ui/dialog_builder.h"
-#include "transport/packet_log.h"
+#include "ui/dialog_builder.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -29,7 +29,7 @@ vui::CControlUI* buildDevicePage(const QString& layout, const QString& panelClas
     vui::CDialogBuilder builder;
     vui::CControlUI* root = builder.Create(layout, &callback, &pm);
     if (!root)
-        packetlog::text("device page layout not built: " + layout.toStdString() + ": " +
+        logging::text("device page layout not built: " + layout.toStdString() + ": " +
                         builder.GetLastError().toStdString());
     return root;
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "app/ui/container.h"
+#include "ui/container.h"
 
 namespace vizor {
 

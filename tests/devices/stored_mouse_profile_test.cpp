@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "devices/stored_mouse_profile.h"
+#include "source_data_dir.h"
 
 using namespace vizor;
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include "input/key_table_image.h"
 #include "transport/command_codes.h"
 #include "transport/result_codes.h"
+#include "source_data_dir.h"
 
 using namespace vizor;
 using namespace vizor::testing;

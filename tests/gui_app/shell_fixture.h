@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
+#include "source_data_dir.h"
 
 namespace vizor {
 

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <chrono>
 
-#include "app/ui/menu_wnd.h"
+#include "ui/menu_wnd.h"
 
-#include "app/ui/container.h"
-#include "app/ui/progress.h"
+#include "ui/container.h"
+#include "ui/progress.h"
 #include "app/ui_scale.h"
 #include "shell_fixture.h"
 

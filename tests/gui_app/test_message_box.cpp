@@ -4,10 +4,10 @@
 #include <QTimer>
 
 #include "app/message_box.h"
-#include "app/ui/button.h"
-#include "app/ui/resource_manager.h"
+#include "ui/button.h"
+#include "ui/resource_manager.h"
 #include "shell_fixture.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -72,10 +72,10 @@ TEST_F(MessageBoxTest, ResultsFollowTheButtonPressed) {
 TEST_F(MessageBoxTest, UnknownDpiFallsBackTo96AndSaysSo) {
     QTemporaryDir dir;
     const QString logFile = dir.path() + QStringLiteral("/log.txt");
-    ASSERT_TRUE(packetlog::toFile(logFile.toStdString()));
+    ASSERT_TRUE(logging::toFile(logFile.toStdString()));
     EXPECT_EQ(run(QStringLiteral("confirm_btn"), 144, 0).dpi, 144);
     EXPECT_EQ(run(QStringLiteral("confirm_btn"), 100, 0).dpi, 96);
-    packetlog::configureFromEnvironment();
+    logging::configureFromEnvironment();
     QFile log(logFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());

@@ -5,9 +5,9 @@
 #include "app/device_option_ui.h"
 #include "app/mp_device_power_ui.h"
 #include "app/pages/mouse_page.h"
-#include "app/ui/button.h"
-#include "app/ui/label.h"
-#include "app/ui/progress.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/progress.h"
 #include "gui_device_rig.h"
 
 namespace vizor::testing {

@@ -12,10 +12,11 @@
 
 #include "app/main_window.h"
 #include "app/main_window_devices.h"
-#include "app/ui/paint_manager.h"
+#include "ui/paint_manager.h"
 #include "devices/mouse_config_record.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
+#include "source_data_dir.h"
 
 namespace vizor::testing {
 

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
 #include "controls/register_controls.h"
+#include "source_data_dir.h"
 
 int main(int argc, char* argv[]) {
     // Profiles and settings go to a folder of this run, never to the user's own.

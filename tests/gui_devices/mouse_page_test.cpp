@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "app/pages/mouse_page.h"
-#include "app/ui/button.h"
-#include "app/ui/combo.h"
-#include "app/ui/edit.h"
-#include "app/ui/progress.h"
+#include "ui/button.h"
+#include "ui/combo.h"
+#include "ui/edit.h"
+#include "ui/progress.h"
 #include "controls/device_key_button.h"
 #include "gui_device_rig.h"
 

@@ -15,12 +15,13 @@
 #include "app/settings_window.h"
 #include "app/settings_window_launcher.h"
 #include "app/single_instance.h"
-#include "app/ui/button.h"
-#include "app/ui/list.h"
-#include "app/ui/resource_manager.h"
+#include "ui/button.h"
+#include "ui/list.h"
+#include "ui/resource_manager.h"
 #include "controls/register_controls.h"
 #include "controls/update_info_list_item.h"
 #include "https_server.h"
+#include "source_data_dir.h"
 
 namespace vizor {
 namespace {

@@ -9,6 +9,7 @@
 #include "controls/register_controls.h"
 #include "controls/select_panel.h"
 #include "tests/gui_ui/ui_test_support.h"
+#include "source_data_dir.h"
 
 namespace vui {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <vector>
 
-#include "app/ui/ui_layer.h"
+#include "ui/ui_layer.h"
 
 namespace vui::test {
 

@@ -13,6 +13,7 @@
 #include "input/macro_library.h"
 #include "input/recoil_patterns.h"
 #include "profiles/basic_profile.h"
+#include "source_data_dir.h"
 
 using namespace vizor;
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include "sim/simulator.h"
 #include "transport/command_channel.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor::test {
 
@@ -17,7 +17,7 @@ inline LinkMode linkOf(SimModel model) {
 
 class SimChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override { packetlog::off(); }
+    void SetUp() override { logging::off(); }
 
     // Plugs the model and opens its command interface; mice get their link mode, the others none.
     CommandChannel& connect(SimModel model) {

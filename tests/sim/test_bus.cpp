@@ -69,7 +69,7 @@ TEST(SimBus, MouseInterfaceOneHasFourCollectionsAndInterfaceZeroIsAMouse) {
 }
 
 TEST(SimBus, NotificationsArriveOnTheConsumerCollectionOnly) {
-    packetlog::off();
+    logging::off();
     auto sim = std::make_shared<Simulator>();
     for (SimModel model : {SimModel::mouseCable, SimModel::mousePad, SimModel::headset}) {
         sim->setPlugged({model});

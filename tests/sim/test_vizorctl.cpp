@@ -108,7 +108,7 @@ TEST_F(VizorctlTest, InfoThroughTheReceiverAndWithTheMouseSwitchedOff) {
 TEST_F(VizorctlTest, StateFileKeepsAWriteForTheNextRun) {
     const std::string state = (dir / "state.json").string();
     {
-        packetlog::off();
+        logging::off();
         auto sim = std::make_shared<Simulator>();
         sim->setStateFile(state);
         sim->plug(SimModel::mouseCable);

@@ -13,7 +13,7 @@
 #include "sim/simulator.h"
 #include "transport/command_channel.h"
 #include "transport/command_packet.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
 
 namespace vizor::test {
 
@@ -55,7 +55,7 @@ class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        packetlog::off();
+        logging::off();
         sim->setPlugged({SimModel::mouseCable, SimModel::mouseReceiver, SimModel::mousePad, SimModel::keyboard});
     }
 

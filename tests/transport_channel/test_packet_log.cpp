@@ -10,6 +10,7 @@
 
 #include "channel_fixture.h"
 #include "transport/command_codes.h"
+#include "transport/packet_log.h"
 
 namespace vizor::test {
 namespace {
@@ -35,12 +36,12 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove(path);
         setenv("VIZOR_LOG", path.c_str(), 1);
-        ASSERT_TRUE(packetlog::configureFromEnvironment());
+        ASSERT_TRUE(logging::configureFromEnvironment());
     }
     void TearDown() override
     {
         unsetenv("VIZOR_LOG");
-        packetlog::off();
+        logging::off();
         fs::remove(path);
     }
     std::vector<std::string> lines() const
@@ -107,15 +108,15 @@ TEST_F(PacketLogFile, LightStreamIsQuietAndSkipsFramesWhileBusy)
 TEST_F(PacketLogFile, OffAndUnopenableDestinations)
 {
     setenv("VIZOR_LOG", "off", 1);
-    ASSERT_TRUE(packetlog::configureFromEnvironment());
-    EXPECT_FALSE(packetlog::enabled());
+    ASSERT_TRUE(logging::configureFromEnvironment());
+    EXPECT_FALSE(logging::enabled());
     connect(SimModel::mouseCable, 1);
     ASSERT_EQ(channel.BeginSequence(), kOk);
     EXPECT_TRUE(lines().empty());
 
     setenv("VIZOR_LOG", "/nonexistent-dir/x/vizor.log", 1);
-    EXPECT_FALSE(packetlog::configureFromEnvironment());
-    EXPECT_TRUE(packetlog::enabled()) << "falls back to stderr";
+    EXPECT_FALSE(logging::configureFromEnvironment());
+    EXPECT_TRUE(logging::enabled()) << "falls back to stderr";
 }
 
 }  // namespace

@@ -17,8 +17,9 @@
 #include "app/message_box.h"
 #include "app/private_fonts.h"
 #include "app/skin_window.h"
-#include "app/ui/button.h"
-#include "app/ui/resource_manager.h"
+#include "ui/button.h"
+#include "ui/resource_manager.h"
+#include "source_data_dir.h"
 
 namespace {
 

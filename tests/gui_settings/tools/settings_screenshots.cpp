@@ -13,10 +13,11 @@
 #include "app/private_fonts.h"
 #include "app/settings_window.h"
 #include "app/settings_window_launcher.h"
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
 #include "controls/register_controls.h"
 #include "devices/update_targets.h"
 #include "https_server.h"
+#include "source_data_dir.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
