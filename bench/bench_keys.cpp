@@ -21,7 +21,8 @@
 #include "profiles/basic_profile.h"
 #include "sim/simulator.h"
 #include "transport/command_codes.h"
-#include "transport/packet_log.h"
+#include "logging/log.h"
+#include "source_data_dir.h"
 
 namespace vizor {
 namespace {
@@ -46,7 +47,7 @@ struct Rig {
     fs::path folder = scratch("keys");
 
     explicit Rig(SimModel model) {
-        packetlog::off();
+        logging::off();
         sim->setPlugged({});
         sim->useTypicalLinkTimes();
         manager = std::make_unique<DeviceManager>(

@@ -14,6 +14,7 @@
 #include "input/recoil_patterns.h"
 #include "profiles/basic_profile.h"
 #include "source_data_dir.h"
+#include "source_data_dir.h"
 
 using namespace vizor;
 namespace fs = std::filesystem;
