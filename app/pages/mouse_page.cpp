@@ -20,6 +20,9 @@
 #include "devices/mouse_device.h"
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
+#include "input/assignment_label.h"
+#include "input/macro_messages.h"
+#include "profiles/profile_store.h"
 
 namespace vizor {
 namespace {
@@ -85,6 +88,69 @@ void MousePage::tellProfileProblems() {
     QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
 }
 
+void MousePage::tell(const QString& text) {
+    if (messageSink_) {
+        messageSink_(text);
+        return;
+    }
+    QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
+}
+
+void MousePage::tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result) {
+    if (result.messageId.empty())
+        return;
+    const QString text = vui::CResourceManager::Instance().GetText(QString::fromStdString(result.messageId));
+    // "message_text_16" takes the number of events too many; its one conversion is replaced,
+    // nothing else of the translated text is interpreted.
+    tell(result.macroResult > 0 ? QString::fromStdString(formatWithInteger(text.toStdString(), result.macroResult))
+                                : text);
+}
+
+void MousePage::switchToPickedProfile() {
+    auto* combo = dynamic_cast<vui::CComboUI*>(control(QStringLiteral("device_profile_combo")));
+    if (!combo || combo->GetCurSel() < 0)
+        return;
+    tellKeyDownload(mouse_.switchProfile(combo->GetCurSel()));
+    ++profileSwitches_;
+}
+
+void MousePage::downloadKeys() { tellKeyDownload(mouse_.downloadKeys()); }
+
+void MousePage::showProfilesAndKeys() {
+    if (auto* combo = dynamic_cast<vui::CComboUI*>(control(QStringLiteral("device_profile_combo")))) {
+        if (ProfileStore* store = mouse_.profile().store()) {
+            QStringList names;
+            for (const std::string& n : store->names())
+                names << QString::fromStdString(n);
+            QStringList shown;
+            for (int i = 0; i < combo->GetCount(); ++i)
+                shown << combo->GetItemAt(i)->GetText();
+            if (shown != names) {
+                combo->RemoveAll();
+                for (const QString& n : names)
+                    combo->AddString(n);
+            }
+            // Showing the selection raises nothing: only the user's pick switches.
+            if (combo->GetCurSel() != store->selectedIndex())
+                combo->SelectItem(store->selectedIndex(), false, false);
+        }
+    }
+    if (vui::CControlUI* label = control(QStringLiteral("mouse_key_assignment_label"))) {
+        const int key = mouse_.selectedKey();
+        const auto& keys = mouse_.state().keys;
+        QString text;
+        if (key >= 0 && key < static_cast<int>(keys.size())) {
+            const std::string name = keys::assignmentLabel(
+                keys[static_cast<size_t>(key)].current, keys::KeyDeviceKind::mouse, mouse_.macroNames(),
+                [](std::string_view id) {
+                    return vui::CResourceManager::Instance().GetText(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()))).toStdString();
+                });
+            text = QStringLiteral("%1: %2").arg(key).arg(QString::fromStdString(name));
+        }
+        label->SetText(text);
+    }
+}
+
 MousePage::~MousePage() {
     mouse_.removeChangeListener(listener_);
 }
@@ -129,8 +195,18 @@ void MousePage::handleNotification(const RoutedNotification& routed) {
         }
         break;
     case RouteArea::keyAssignment:
-        if (notify.sType == vui::notify::kClick && routed.index >= 0)
+        if (notify.sType != vui::notify::kClick)
+            break;
+        if (same(notify.sSenderName, "key_butt_prosave")) {
+            downloadKeys();
+        } else if (routed.index >= 0) {
             mouse_.selectKey(routed.index);
+            showProfilesAndKeys();
+        }
+        break;
+    case RouteArea::profileCommands:
+        if (notify.sType == vui::notify::kTimer && same(notify.sSenderName, "device_profile_combo"))
+            switchToPickedProfile();
         break;
     default:
         break;  // not something the mouse page has
@@ -255,6 +331,7 @@ void MousePage::showState() {
     for (size_t i = 0; i < shown; ++i)
         showStage(static_cast<int>(i));
     showSettings();
+    showProfilesAndKeys();
 }
 
 void MousePage::showStage(int i) {

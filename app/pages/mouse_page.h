@@ -13,14 +13,13 @@
 #include <optional>
 
 #include "app/device_page.h"
+#include "devices/mouse_device.h"
 
 namespace vui {
 class CPaintManagerUI;
 }
 
 namespace vizor {
-
-class CPellwickMouseDevice;
 
 class MousePage : public DevicePage {
 public:
@@ -74,6 +73,14 @@ private:
     // Tells the user, once each, of notices and failed saves of the mouse's profile.
     void tellProfileProblems();
     void showSettings();
+    // The profile combo follows the store; the selected button's assignment is named.
+    void showProfilesAndKeys();
+    // Timer 1055 fired after the last pick in the profile combo: 4.3's switch.
+    void switchToPickedProfile();
+    // "key_butt_prosave": the used macros, then the key table.
+    void downloadKeys();
+    void tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result);
+    void tell(const QString& text);
 
     CPellwickMouseDevice& mouse_;
     QPointer<vui::CControlUI> root_;
@@ -83,6 +90,11 @@ private:
     int listener_ = 0;
     MessageSink messageSink_;
     int toldSaveFailures_ = 0;
+    int profileSwitches_ = 0;
+
+public:
+    // How many profile switches the page ran (tests: three quick picks switch once).
+    int profileSwitches() const { return profileSwitches_; }
 };
 
 }  // namespace vizor
