@@ -35,5 +35,6 @@ int runInfo(CliContext& context, const std::vector<std::string>& args);
 int runDescriptor(CliContext& context, const std::vector<std::string>& args);
 int runMouse(CliContext& context, const std::vector<std::string>& args);
 int runUpdate(CliContext& context, const std::vector<std::string>& args);
+int runHeadset(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 5> kCommands{{
+const std::array<CliCommand, 6> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -22,6 +22,10 @@ const std::array<CliCommand, 5> kCommands{{
     {"update", "check | download TARGET",
      "ask the update service about the application and the connected devices (JSON), or download one row's package",
      runUpdate},
+    {"headset", "show | eq | eq-band | curve-save | curve-select | curve-delete | mic | mic-level | monitor | "
+                "monitor-level | voice | voice-effect (see vizorctl headset)",
+     "the headset's audio settings as JSON, or one edit: written to the chip and stored in the active profile",
+     runHeadset},
 }};
 
 }  // namespace

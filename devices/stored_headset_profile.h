@@ -1,0 +1,45 @@
+#pragma once
+// The headset's active profile in the profile store on disk: the "HD" folder's profile list,
+// the selected profile document and the delivered default profile.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headset/headset_profile.h"
+#include "profiles/headset_profile.h"
+#include "profiles/profile_store.h"
+
+namespace vizor {
+
+class StoredHeadsetProfile : public HeadsetProfile {
+public:
+    // profileFolder: the headset's user folder; dataFolder: the delivered "DefaultData" folder.
+    // Both end in "/". Defaults: the user's folders.
+    StoredHeadsetProfile();
+    StoredHeadsetProfile(std::string profileFolder, std::string defaultDataFolder);
+
+    HeadsetSystemSetStages readSettings() override { return profile_->readHeadsetSystem(); }
+    void writeSettings(const HeadsetSystemSetStages& value) override { profile_->writeHeadsetSystem(value); }
+    std::vector<int> readEqBands(int preset) override { return profile_->readEqBands(preset); }
+    void writeEqBands(int preset, const std::vector<int>& bands) override { profile_->writeEqBands(preset, bands); }
+    std::vector<std::string> readCustomNames() override { return profile_->readCustomEqNames(); }
+    void writeCustomNames(const std::vector<std::string>& value) override { profile_->writeCustomEqNames(value); }
+    std::vector<int> readCustomBands(int slot) override { return profile_->readCustomEqBands(slot); }
+    void writeCustomBands(int slot, const std::vector<int>& bands) override {
+        profile_->writeCustomEqBands(slot, bands);
+    }
+    bool save() override { return profile_->save(); }
+
+    std::string lastSaveError() const { return profile_->lastSaveError(); }
+    std::vector<std::string> takeNotices();
+    ProfileStore& store() { return store_; }
+    const std::string& profilePath() const { return profile_->profilePath(); }
+
+private:
+    std::string defaultDataFolder_;
+    ProfileStore store_;
+    std::unique_ptr<CDu6533Profiledata> profile_;
+};
+
+}  // namespace vizor
