@@ -1,6 +1,8 @@
 #include "devices/device_factory.h"
 
+#include "devices/light_profile.h"
 #include "devices/mouse_device.h"
+#include "devices/mousepad_device.h"
 #include "devices/stored_mouse_profile.h"
 
 namespace vizor {
@@ -11,6 +13,11 @@ DeviceManager::DeviceFactory storedProfileDevices() {
         if (deviceType == 0)
             return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
                                                           std::make_unique<StoredMouseProfile>());
+        if (deviceType == kMousePadDeviceType)
+            return std::make_unique<CPellwickMousePadDevice>(
+                std::move(backend), ui,
+                std::make_unique<StoredLightProfile>("MousePad", static_cast<int>(DeviceKind::mousePad),
+                                                     CatalogueType::mousePad));
         return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
     };
 }

@@ -125,8 +125,11 @@ void DeviceListEntry::onLinkWatch() {
 }
 
 void DeviceListEntry::onLightFrame() {
+    // Pushing goes on while the frame keeps changing or a stream needs it; the light thread
+    // arms the timer again at the next change.
+    const bool changed = device_.lightFramePending();
     device_.pushLightFrame();
-    if (device_.connected() && device_.wantsLightFrames())
+    if ((changed || device_.lightStreamActive()) && device_.connected() && device_.wantsLightFrames())
         armTimer(kLightFrameTimer, device_.receiverMode() ? kLightFrameReceiver : kLightFrameWired);
 }
 

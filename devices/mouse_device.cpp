@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint16_t kUsageReloadFirst = 0x401;
 constexpr uint16_t kUsageReloadSecond = 0x402;
+constexpr uint16_t kUsageLightTrigger = 0x403;
+constexpr int kReactiveEffect = 6;
 constexpr uint16_t kUsageRefreshFirst = 0x1000;
 constexpr uint16_t kUsageRefreshLast = 0x11FF;
 
@@ -38,6 +40,23 @@ CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, 
     }
     macroNames_ = macros_.names();
     state_.keys = profile_->keyList();
+    loadNameCatalogues();
+}
+
+void CPellwickMouseDevice::loadNameCatalogues() { setLightCatalogue(profile_->catalogue()); }
+
+LightInfo CPellwickMouseDevice::getLightInfo() const {
+    LightInfo info = CPellwickUSBDevice::getLightInfo();
+    const MouseLight& l = state_.light;
+    info.selectItem = l.effectIndex;
+    info.light = l.brightness;
+    info.speed = l.speed;
+    info.fx = l.direction;
+    info.multiColor = l.multiColor;
+    info.red = l.red;
+    info.green = l.green;
+    info.blue = l.blue;
+    return info;
 }
 
 void CPellwickMouseDevice::updateLinkState() {
@@ -55,6 +74,7 @@ void CPellwickMouseDevice::connect() {
     applyProfile();
     readConfiguration();
     refreshUi();
+    startLightThread();
 }
 
 bool CPellwickMouseDevice::fullRead() {
@@ -88,6 +108,7 @@ int CPellwickMouseDevice::readConfiguration() {
     profile_->storeActiveStage(state_.activeStage);
     profile_->storeSettings(state_.settings);
     saveToProfile();
+    updateLightEngine(getLightInfo());
     return read.slot;
 }
 
@@ -115,6 +136,7 @@ int CPellwickMouseDevice::applyProfile() {
     state_.stages = profile_->dpiStages();
     state_.activeStage = profile_->activeStage();
     state_.settings = profile_->settings();
+    updateLightEngine(getLightInfo());
     return 1;
 }
 
@@ -157,6 +179,7 @@ void CPellwickMouseDevice::setLightInfo(const std::array<uint8_t, 14>& info) {
     CPellwickUSBDevice::setLightInfo(info);
     state_.light = MouseLight{info[0], info[1], info[2], info[3], info[4], info[5], info[6], info[7]};
     profile_->storeLight(state_.light);
+    updateLightEngine(getLightInfo());
 }
 
 FunctionPages CPellwickMouseDevice::setFunctionTab(int page) {
@@ -165,6 +188,12 @@ FunctionPages CPellwickMouseDevice::setFunctionTab(int page) {
 }
 
 int CPellwickMouseDevice::writeConfiguration(int slot, uint8_t firstByte) {
+    const int result = sendRecord(slot, firstByte);
+    setLastWriteResult(result);
+    return result;
+}
+
+int CPellwickMouseDevice::sendRecord(int slot, uint8_t firstByte) {
     const MouseConfigRecord next = encodeMouseRecord(record_, state_, profile_->effectCodes(), firstByte);
     if (!mouseRecordMaySend(next))
         return 0;
@@ -222,8 +251,14 @@ void CPellwickMouseDevice::onNotification(LinkMode via, uint16_t usage) {
             if (connected())
                 refreshUi();
         });
+    } else if (usage == kUsageLightTrigger) {
+        // The reactive preview lights up with the mouse's own.
+        postToUi([this] {
+            if (state_.light.effectIndex == kReactiveEffect)
+                triggerLightEffect();
+        });
     }
-    // 0x403 triggers a light preview effect; everything else is not for us.
+    // Everything else is not for us.
 }
 
 std::vector<MouseDpiStage> CPellwickMouseDevice::stagesOfLastRecord() const {
@@ -240,14 +275,17 @@ void CPellwickMouseDevice::storeStagesAndWrite() {
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
     saveToProfile();
-    lastWriteResult_ = writeConfiguration(0, 0);
+    writeConfiguration(0, 0);
     refreshUi();
 }
 
 void CPellwickMouseDevice::storeSettingsAndWrite(bool send) {
     profile_->storeSettings(state_.settings);
     saveToProfile();
-    lastWriteResult_ = send ? writeConfiguration(0, 0) : kOk;
+    if (send)
+        writeConfiguration(0, 0);
+    else
+        setLastWriteResult(kOk);
     refreshUi();
 }
 

@@ -38,6 +38,9 @@ public:
     int writeConfiguration(int slot, uint8_t firstByte) override;
     void saveProfile() override;
     void setLightInfo(const std::array<uint8_t, 14>& info) override;
+    LightInfo getLightInfo() const override;
+    std::optional<EngineKind> lightEngineKind() const override { return EngineKind::mouse; }
+    void loadNameCatalogues() override;
     FunctionPages setFunctionTab(int page) override;
     std::string getProfileName() const override { return profileName(); }
     void announceLinkChange() override;
@@ -99,9 +102,6 @@ public:
     bool setStageColour(int stage, uint8_t red, uint8_t green, uint8_t blue);
     bool editSetting(MouseSetting setting, int value);
 
-    // Result of the last record write an edit made (1: the mouse took it; 0: nothing was sent,
-    // e.g. no mouse or the receiver does not hear it; other: the failing command's result).
-    int lastWriteResult() const { return lastWriteResult_; }
     // Why the last save of the profile wrote nothing (empty after a save that worked): the
     // page and vizorctl say "profile not saved: <reason>".
     const std::string& profileSaveError() const { return profileSaveError_; }
@@ -120,6 +120,7 @@ protected:
     void onNotification(LinkMode via, uint16_t usage) override;
 
 private:
+    int sendRecord(int slot, uint8_t firstByte);
     void storeStagesAndWrite();
     void saveToProfile();
     void storeSettingsAndWrite(bool send);
@@ -137,7 +138,6 @@ private:
     std::array<uint8_t, 512> keyTable_{};
     std::vector<int> keySlotMap_;
     bool profileOnlyKeys_ = false;
-    int lastWriteResult_ = 0;
     std::string profileSaveError_;
     int profileSaveFailures_ = 0;
     MacroLibrary macros_;

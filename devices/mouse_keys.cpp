@@ -81,7 +81,7 @@ int CPellwickMouseDevice::writeMacros(const std::vector<int>& usedMacros) {
     if (!ch.connected() || !linkGate())
         return 0;
     ch.BeginSequence();
-    lastWriteResult_ = ch.WriteMacroData(image->data(), image->size());
+    setLastWriteResult(ch.WriteMacroData(image->data(), image->size()));
     ch.EndSequence(1);
     return 0;
 }
@@ -94,7 +94,7 @@ int CPellwickMouseDevice::writeKeyTable() {
     // The table must fit one transfer and match the layout read at the connection; anything
     // else would put assignments on other buttons.
     if (3 * static_cast<size_t>(slots) > kKeyTableLimit || slots != slotCount()) {
-        lastWriteResult_ = kInvalidRequest;
+        setLastWriteResult(kInvalidRequest);
         return 0;
     }
     macros_.reload();
@@ -105,8 +105,8 @@ int CPellwickMouseDevice::writeKeyTable() {
         return 0;
     ch.BeginSequence();
     ch.setDataSize(static_cast<uint16_t>(image.bytes.size()));
-    lastWriteResult_ = ch.WriteKeyTable(image.bytes.data(), 0);
-    if (lastWriteResult_ == kOk) {
+    setLastWriteResult(ch.WriteKeyTable(image.bytes.data(), 0));
+    if (lastWriteResult() == kOk) {
         std::copy(image.bytes.begin(), image.bytes.end(), keyTable_.begin());
         profile_->storeDeviceKeys(keyTable_, keySlotMap_);
     }
@@ -119,7 +119,7 @@ int CPellwickMouseDevice::writeKeyTableFromList() { return writeKeyTable(); }
 CPellwickMouseDevice::KeyDownload CPellwickMouseDevice::downloadKeys() {
     KeyDownload out;
     saveToProfile();
-    lastWriteResult_ = 0;
+    setLastWriteResult(0);
     out.macroResult = writeMacros(collectMacros());
     out.messageId = macroResultMessage(out.macroResult);
     if (out.macroResult == 0 || out.macroResult == -1) {
@@ -167,7 +167,7 @@ CPellwickMouseDevice::MacroRemoval CPellwickMouseDevice::deleteMacro(int macro) 
 }
 
 int CPellwickMouseDevice::downloadRecoil() {
-    lastWriteResult_ = 0;
+    setLastWriteResult(0);
     std::array<uint8_t, 34> info{};
     if (!readInfo(info))
         return 0;
@@ -178,9 +178,9 @@ int CPellwickMouseDevice::downloadRecoil() {
     if (!ch.connected() || !linkGate())
         return 0;
     ch.BeginSequence();
-    lastWriteResult_ = ch.WriteRecoilData(image->data(), image->size());
+    setLastWriteResult(ch.WriteRecoilData(image->data(), image->size()));
     ch.EndSequence(1);
-    return lastWriteResult_;
+    return lastWriteResult();
 }
 
 }  // namespace vizor

@@ -10,6 +10,7 @@
 
 #include "devices/mouse_state.h"
 #include "profiles/key_record.h"
+#include "lighting/effect_catalogue.h"
 
 namespace vizor {
 
@@ -55,6 +56,13 @@ public:
     virtual std::string dataFolder() const = 0;
     // The profile store behind the profile, when there is one.
     virtual ProfileStore* store() { return nullptr; }
+    // The mouse's light catalogue (names, visibility, codes, user mode names).
+    virtual EffectCatalogue catalogue() const {
+        EffectCatalogue c;
+        const std::vector<int> codes = effectCodes();
+        c.setEntries(std::vector<std::string>(codes.size()), std::vector<bool>(codes.size(), true), codes);
+        return c;
+    }
 };
 
 // A profile kept in memory (tests, and programs run without a profile folder).

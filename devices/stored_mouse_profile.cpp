@@ -9,7 +9,6 @@ namespace vizor {
 namespace {
 
 constexpr const char* kMouseFolder = "mouse";
-constexpr int kMouseDeviceType = 1;
 
 // The system record's fields in the order of the working settings.
 constexpr std::array<uint16_t MouseSystemStages::*, kMouseSettingCount> kSystemFields{
@@ -31,20 +30,6 @@ DpiStage toProfile(const MouseDpiStage& s) {
 
 }  // namespace
 
-std::vector<int> readEffectCodes(const std::string& catalogueFile, int deviceType) {
-    JsonFileStore files;
-    const Json::Value doc = files.readJsonFile(catalogueFile);
-    std::vector<int> codes;
-    if (!doc.isObject())
-        return codes;
-    const Json::Value& lists = doc["DefaultLightName"];
-    if (!lists.isArray() || !lists[deviceType].isArray())
-        return codes;
-    for (const Json::Value& effect : lists[deviceType])
-        codes.push_back(effect.isObject() && effect["value"].isInt() ? effect["value"].asInt() : 0);
-    return codes;
-}
-
 StoredMouseProfile::StoredMouseProfile()
     : StoredMouseProfile(userProfileFolder(kMouseFolder), defaultDataFolder()) {}
 
@@ -53,7 +38,8 @@ StoredMouseProfile::StoredMouseProfile(std::string profileFolder, std::string de
     store_.setDeviceKind(static_cast<int>(DeviceKind::mouseWired));
     store_.setFolders(profileFolder, defaultDataFolder_ + kMouseFolder + ".Json");
     store_.initProfiles();
-    effectCodes_ = readEffectCodes(defaultDataFolder_ + "default_light.json", kMouseDeviceType);
+    catalogue_.load(defaultDataFolder_ + kLightCatalogueFile, CatalogueType::mouse);
+    catalogue_.loadUserNames(profileFolder + "quelt_light.config", CatalogueType::mouse);
     openSelected();
 }
 

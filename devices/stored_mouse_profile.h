@@ -31,7 +31,8 @@ public:
     void storeSettings(const MouseSettings& settings) override;
     void storeLight(const MouseLight& light) override;
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
-    std::vector<int> effectCodes() const override { return effectCodes_; }
+    std::vector<int> effectCodes() const override { return catalogue_.codes(); }
+    EffectCatalogue catalogue() const override { return catalogue_; }
     std::string lastSaveError() const override { return profile_->lastSaveError(); }
     std::vector<std::string> takeNotices() override;
 
@@ -48,11 +49,8 @@ private:
     std::string defaultDataFolder_;
     ProfileStore store_;
     std::unique_ptr<CMouseProfiledata> profile_;
-    std::vector<int> effectCodes_;
+    EffectCatalogue catalogue_;
     std::vector<std::string> notices_;  // of profile objects already replaced
 };
-
-// Device code of each effect the catalogue lists for device type `deviceType` (mouse: 1).
-std::vector<int> readEffectCodes(const std::string& catalogueFile, int deviceType);
 
 }  // namespace vizor

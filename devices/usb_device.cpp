@@ -1,5 +1,6 @@
 #include "devices/usb_device.h"
 
+#include "devices/device_list_entry.h"
 #include "devices/device_log.h"
 
 namespace vizor {
@@ -13,6 +14,7 @@ CPellwickUSBDevice::CPellwickUSBDevice(std::shared_ptr<HidBackend> backend, UiDi
 
 CPellwickUSBDevice::~CPellwickUSBDevice() {
     alive_.reset();
+    stopLightThread();
     wiredNotification_->stop();
     receiverNotification_->stop();
     channel_->setConnected(false);
@@ -26,21 +28,94 @@ void CPellwickUSBDevice::initPanel() {
         clearLightBuffers();
 }
 
-void CPellwickUSBDevice::setLedColour(int index, uint32_t value) {
-    if (index >= 0 && index < ledCount())
-        ledColours_[static_cast<size_t>(index)] = value;
-}
+void CPellwickUSBDevice::setLedColour(int index, uint32_t value) { ledFrame_.set(index, value); }
 
-uint32_t CPellwickUSBDevice::getLedColour(int index) const {
-    return index >= 0 && index < ledCount() ? ledColours_[static_cast<size_t>(index)] : 0;
-}
+uint32_t CPellwickUSBDevice::getLedColour(int index) const { return ledFrame_.get(index); }
 
 void CPellwickUSBDevice::setLedCount(int count) {
-    ledColours_.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    // The engine is sized by the frame: a running thread is started again on the new size.
+    const bool wasRunning = lightThreadRunning();
+    stopLightThread();
+    ledFrame_.resize(count);
+    if (wasRunning)
+        startLightThread();
 }
 
-void CPellwickUSBDevice::clearLightBuffers() {
-    std::fill(ledColours_.begin(), ledColours_.end(), 0);
+void CPellwickUSBDevice::clearLightBuffers() { ledFrame_.clear(); }
+
+void CPellwickUSBDevice::pushLightFrame() {
+    const uint64_t version = ledFrame_.version();
+    if (version == pushedFrameVersion_)
+        return;
+    pushedFrameVersion_ = version;
+    if (lightFrameViewer_)
+        lightFrameViewer_(ledFrame_.snapshot());
+}
+
+void CPellwickUSBDevice::startLightThread() {
+    const auto engine = lightEngineKind();
+    if (!engine)
+        return;
+    stopLightThread();
+    lightThread_ = std::make_unique<LightThread>(*engine, ledFrame_);
+    // A changed frame arms the push timer unless it already runs; it stops by itself once
+    // the frame holds still.
+    lightThread_->setFrameChanged([this] {
+        postToUi([this] {
+            DeviceListEntry* entry = listEntry();
+            if (entry && !ui().timerArmed(entry, DeviceListEntry::kLightFrameTimer))
+                entry->armTimer(DeviceListEntry::kLightFrameTimer, receiverMode() ? DeviceListEntry::kLightFrameReceiver
+                                                                                  : DeviceListEntry::kLightFrameWired);
+        });
+    });
+    lightThread_->setActive(previewShown_);
+    const LightInfo info = getLightInfo();
+    lightThread_->edit([&](LightEngine& e) { e.setSettings(LightSettings::from(info)); });
+    lightThread_->start();
+}
+
+void CPellwickUSBDevice::stopLightThread() {
+    if (lightThread_) {
+        lightThread_->stop();
+        deviceLog(kind() == DeviceKind::keyboardWired || kind() == DeviceKind::keyboardReceiver ? "KB灯光线程设定退出"
+                                                                                                : "MS灯光线程设定退出");
+    }
+    lightThread_.reset();
+}
+
+void CPellwickUSBDevice::setPreviewShown(bool shown) {
+    previewShown_ = shown;
+    if (lightThread_)
+        lightThread_->setActive(shown);
+}
+
+void CPellwickUSBDevice::updateLightEngine(const LightInfo& info, std::vector<LightListEntry> zones,
+                                           std::vector<LightEffectStep> effectList) {
+    if (!lightThread_)
+        return;
+    lightThread_->edit([&](LightEngine& e) {
+        e.setSettings(LightSettings::from(info));
+        e.setZones(std::move(zones));
+        e.setEffectList(std::move(effectList));
+    });
+}
+
+void CPellwickUSBDevice::triggerLightEffect() {
+    if (lightThread_)
+        lightThread_->edit([](LightEngine& e) { e.trigger(); });
+}
+
+int CPellwickUSBDevice::editLight(LightControl control, long long value) {
+    if (editClearsLightSync(control))
+        setLightSync(false);
+    const LightInfo info = applyLightEdit(getLightInfo(), control, value);
+    setLightInfo(info.bytes());
+    saveProfile();
+    applyProfile();
+    // Each device notes its own write result (the pad's write always returns 1).
+    writeConfiguration(0, 0);
+    refreshUi();
+    return lastWriteResult_;
 }
 
 int CPellwickUSBDevice::writeConfiguration(int slot, uint8_t firstByte) {

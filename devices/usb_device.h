@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@
 #include "devices/device_tables.h"
 #include "devices/notification_reader.h"
 #include "devices/ui_dispatcher.h"
+#include "lighting/effect_catalogue.h"
+#include "lighting/led_frame.h"
+#include "lighting/light_edit.h"
+#include "lighting/light_engine.h"
+#include "lighting/light_thread.h"
+#include "lighting/light_type.h"
 #include "transport/command_channel.h"
 
 namespace vizor {
@@ -39,9 +47,11 @@ public:
     // Ordered operations (defaults: nothing, 0, or as commented).
     virtual void initPanel();
     virtual void applyLightSettings() {}
-    virtual void pushLightFrame() {}
+    // Hands the frame to the picture when it changed since the last push (timer 1000).
+    virtual void pushLightFrame();
     void setLedColour(int index, uint32_t value);
     uint32_t getLedColour(int index) const;
+    const LedFrame& ledFrame() const { return ledFrame_; }
     virtual void connect() {}
     virtual void reloadFromDevice() {}
     virtual void refreshPower() {}
@@ -72,13 +82,41 @@ public:
     int getDeviceType() const { return deviceType_; }
     virtual void setLightInfo(const std::array<uint8_t, 14>& info) { lightInfo_ = info; }
     const std::array<uint8_t, 14>& lightInfo() const { return lightInfo_; }
+    // The working light record (the mouse keeps its own copy in its working state).
+    virtual LightInfo getLightInfo() const { return lightInfoFromBytes(lightInfo_); }
+    LightType getLightType() const { return lightTypeOfKind(static_cast<int>(kind())); }
+    const EffectCatalogue& lightCatalogue() const { return lightCatalogue_; }
+
+    // The lighting panel's edit flow: the record changed by one control, stored in the active
+    // profile, saved, applied, and written to the device. Returns lastWriteResult().
+    int editLight(LightControl control, long long value);
+    // Result of the last configuration write (1: the device took it; 0: nothing
+    // was sent, e.g. no device; other: the failing command's result).
+    int lastWriteResult() const { return lastWriteResult_; }
+
+    // The light preview: the engine this kind runs (none: no preview), its thread, and whether
+    // the picture is shown. The thread sleeps while nothing can change.
+    virtual std::optional<EngineKind> lightEngineKind() const { return std::nullopt; }
+    void startLightThread();
+    void stopLightThread();
+    bool lightThreadRunning() const { return lightThread_ && lightThread_->running(); }
+    void setPreviewShown(bool shown);
+    bool previewShown() const { return previewShown_; }
+    // The picture's tinting: called on the UI thread with the frame when it changed.
+    using LightFrameViewer = std::function<void(const std::vector<uint32_t>& frame)>;
+    void setLightFrameViewer(LightFrameViewer viewer) { lightFrameViewer_ = std::move(viewer); }
+    uint64_t lightThreadWakeups() const { return lightThread_ ? lightThread_->wakeups() : 0; }
     virtual void selectKey(int index) { selectedKey_ = index; }
     int selectedKey() const { return selectedKey_; }
     // The firmware version of the device-info block (bytes 1-2, high byte first), filled by each
     // kind when it reads the block at connect; 0 while unknown. The update check reads it.
     uint16_t firmwareVersion() const { return firmwareVersion_.load(); }
     // Whether the list entry should push light frames (timer 1000): only with a light engine.
-    virtual bool wantsLightFrames() const { return false; }
+    virtual bool wantsLightFrames() const { return lightEngineKind().has_value(); }
+    // A device that streams frames to itself needs every push (keyboard's host-driven effects).
+    virtual bool lightStreamActive() const { return false; }
+    // Whether the frame changed since the last push (timer 1000 stays armed only then).
+    bool lightFramePending() const { return ledFrame_.version() != pushedFrameVersion_; }
 
     // Notification interfaces: `which` is the link the interface belongs to.
     void openNotification(LinkMode which, const std::string& path);
@@ -95,7 +133,7 @@ public:
     void setKeyCount(int count) { keyCount_ = count; }
     int keyCount() const { return keyCount_; }
     void setLedCount(int count);
-    int ledCount() const { return static_cast<int>(ledColours_.size()); }
+    int ledCount() const { return ledFrame_.size(); }
     void setDeviceTypeIndex(int index) { deviceTypeIndex_ = index; }
     int deviceTypeIndex() const { return deviceTypeIndex_; }
     void setHasPowerDisplay(bool has) { hasPowerDisplay_ = has; }
@@ -140,6 +178,13 @@ protected:
     void notify(DeviceChange change);
     // Called on a notification thread with the first usage of a report.
     virtual void onNotification(LinkMode via, uint16_t usage) { (void)via, (void)usage; }
+    // The light engine takes the working record (and the profile's zones and effect list).
+    void updateLightEngine(const LightInfo& info, std::vector<LightListEntry> zones = {},
+                           std::vector<LightEffectStep> effectList = {});
+    // The reactive effect's trigger.
+    void triggerLightEffect();
+    void setLightCatalogue(EffectCatalogue catalogue) { lightCatalogue_ = std::move(catalogue); }
+    void setLastWriteResult(int result) { lastWriteResult_ = result; }
     // In receiver mode a command goes out only while the receiver still hears the device.
     bool linkGate() { return channel_->CheckReceiverLink(); }
     void setFirmwareVersionFromInfo(const uint8_t* info) {
@@ -172,7 +217,13 @@ private:
     bool syncPossible_ = false;
     std::atomic<bool> lightSync_{false};
     std::atomic<uint16_t> firmwareVersion_{0};
-    std::vector<uint32_t> ledColours_;
+    LedFrame ledFrame_;
+    uint64_t pushedFrameVersion_ = 0;
+    std::unique_ptr<LightThread> lightThread_;
+    bool previewShown_ = true;
+    LightFrameViewer lightFrameViewer_;
+    EffectCatalogue lightCatalogue_;
+    int lastWriteResult_ = 0;
     std::array<uint8_t, 14> lightInfo_{};
     std::map<int, std::string> keyNames_;
     DeviceListEntry* listEntry_ = nullptr;

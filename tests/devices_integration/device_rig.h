@@ -13,6 +13,7 @@
 #include "devices/mouse_config_record.h"
 #include "devices/mouse_device.h"
 #include "devices/mouse_profile.h"
+#include "devices/mousepad_device.h"
 #include "sim/simulator.h"
 
 namespace vizor::testing {
@@ -26,6 +27,14 @@ public:
         auto used = backend ? backend : std::static_pointer_cast<HidBackend>(sim);
         manager = std::make_unique<DeviceManager>(
             used, loop, [this](int type, std::shared_ptr<HidBackend> b, UiDispatcher& ui) -> std::unique_ptr<CPellwickUSBDevice> {
+                if (type == 2) {
+                    EffectCatalogue catalogue;
+                    catalogue.setEntries(std::vector<std::string>(9), std::vector<bool>(9, true),
+                                         {0, 1, 2, 3, 4, 5, 6, 7, 8});
+                    auto p = std::make_unique<MemoryLightProfile>(catalogue);
+                    padProfile = p.get();
+                    return std::make_unique<CPellwickMousePadDevice>(std::move(b), ui, std::move(p));
+                }
                 if (type != 0)
                     return std::make_unique<CPellwickUSBDevice>(std::move(b), ui);
                 auto p = std::make_unique<MemoryMouseProfile>();
@@ -60,6 +69,9 @@ public:
     void advance(std::chrono::milliseconds by) { loop.advance(by); }
 
     CPellwickMouseDevice* mouse() const { return manager->mouse(); }
+    CPellwickMousePadDevice* pad() const {
+        return dynamic_cast<CPellwickMousePadDevice*>(manager->deviceOfType(2));
+    }
     DeviceListEntry* mouseEntry() const { return mouse() ? mouse()->listEntry() : nullptr; }
     bool mouseShown() const { return mouseEntry() && mouseEntry()->visible(); }
 
@@ -83,6 +95,7 @@ public:
     MemoryMouseProfile* profile = nullptr;
     // Folders the mouse's profile names (macros, recoil patterns); set before start().
     std::string deviceFolder, dataFolder;
+    MemoryLightProfile* padProfile = nullptr;
 };
 
 }  // namespace vizor::testing
