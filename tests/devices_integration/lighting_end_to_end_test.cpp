@@ -26,8 +26,9 @@ void connect(DeviceRig& rig, const std::vector<SimModel>& models) {
         return true;
     }));
     rig.advance(60ms);  // connect timers
-    if (rig.mouse())
+    if (rig.mouse()) {
         ASSERT_TRUE(rig.mouseShown());
+    }
 }
 
 std::vector<uint8_t> padConfig(DeviceRig& rig) { return rig.sim->memory(SimModel::mousePad, SimArea::config); }
