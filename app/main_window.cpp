@@ -49,6 +49,8 @@ CMainWnd::CMainWnd(MainWindowConfig config)
 
 CMainWnd::~CMainWnd() {
     stopEverything();
+    // The resource manager outlives the window: it must not keep asking our texts.
+    vui::CResourceManager::Instance().SetTextQueryInterface(nullptr);
 }
 
 QString CMainWnd::languagesDir() const {

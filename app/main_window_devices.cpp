@@ -5,12 +5,15 @@
 #include "app/mp_device_power_ui.h"
 #include "app/pages/device_panel_control.h"
 #include "app/pages/mouse_page.h"
+#include "app/pages/mousepad_page.h"
+#include "devices/device_factory.h"
+#include "devices/mousepad_device.h"
+#include "devices/same_mode.h"
 #include "ui/button.h"
 #include "ui/control_factory.h"
 #include "ui/dialog_builder.h"
 #include "ui/label.h"
 #include "devices/mouse_device.h"
-#include "devices/stored_mouse_profile.h"
 #include "logging/log.h"
 
 namespace vizor {
@@ -22,8 +25,6 @@ constexpr const char* kPagesName = "device_switch";
 constexpr const char* kPagesHost = "device_pages";  // holds the page tabs; hidden while no device shows
 constexpr const char* kPowerName = "device_power_switch";
 constexpr const char* kNoDevice = "No_device_Link";
-
-constexpr int kMouseDeviceType = 0;
 
 void registerDeviceControls() {
     vui::CControlFactory* factory = vui::CControlFactory::GetInstance();
@@ -68,9 +69,9 @@ vui::CControlUI* placeholderPage(const DeviceListEntry& entry) {
 
 std::unique_ptr<CPellwickUSBDevice> MainWindowDevices::makeDevice(int deviceType, std::shared_ptr<HidBackend> backend,
                                                                   UiDispatcher& ui) {
-    if (deviceType == kMouseDeviceType)
-        return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui, std::make_unique<StoredMouseProfile>());
-    return std::make_unique<CPellwickUSBDevice>(std::move(backend), ui);
+    // The same device objects vizorctl makes.
+    static const DeviceManager::DeviceFactory factory = storedProfileDevices();
+    return factory(deviceType, std::move(backend), ui);
 }
 
 MainWindowDevices::MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBackend> backend,
@@ -97,8 +98,8 @@ MainWindowDevices::~MainWindowDevices() {
             ui.entry->setEntry(nullptr);
         if (size_t i = static_cast<size_t>(&ui - ui_.data()); i < manager_.entryCount())
             manager_.powerDisplay(i).setChangeListener({});
-        if (ui.mousePage)
-            window_.removePage(ui.mousePage.get());
+        if (DevicePage* page = ui.devicePage())
+            window_.removePage(page);
     }
     manager_.stopDiscovery();
 }
@@ -185,6 +186,15 @@ void MainWindowDevices::ensureUi(size_t index) {
                 window_.addPage(ui.mousePage.get());
             }
         }
+        if (auto* pad = dynamic_cast<CPellwickMousePadDevice*>(&entry.device())) {
+            ui.padPage = MousePadPage::create(*pad, window_.GetPaintManager(), &window_);
+            if (ui.padPage) {
+                ui.page = ui.padPage->pageControl();
+                window_.addPage(ui.padPage.get());
+                ui.padPage->setSameModeHandler(
+                    [this, pad] { applySameMode(*pad, managedDevices(manager_)); });
+            }
+        }
         if (!ui.page)
             ui.page = placeholderPage(entry);
         tabs->Add(ui.page);
@@ -230,7 +240,7 @@ void MainWindowDevices::syncList() {
         if (entry.powerTabIndex() >= 0)
             power->SelectItem(entry.powerTabIndex());
     }
-    window_.selectPage(ui_[static_cast<size_t>(selected)].mousePage.get());
+    window_.selectPage(ui_[static_cast<size_t>(selected)].devicePage());
 }
 
 void MainWindowDevices::onDeviceList(const RoutedNotification& routed) {
@@ -254,6 +264,12 @@ void MainWindowDevices::SynchroBoxes::Notify(vui::TNotifyUI& msg) {
     for (size_t i = 0; i < owner.ui_.size(); ++i)
         if (owner.ui_[i].entry && owner.ui_[i].entry->synchroBox() == msg.pSender)
             owner.manager_.setSynchro(static_cast<int>(i), msg.wParam != 0);
+}
+
+DevicePage* MainWindowDevices::DeviceUi::devicePage() const {
+    if (mousePage)
+        return mousePage.get();
+    return padPage.get();
 }
 
 MousePage* MainWindowDevices::mousePage() const {

@@ -30,6 +30,8 @@ class CDeviceOptionUI;
 class CMainWnd;
 class CMpDevicePowerUI;
 class MousePage;
+class MousePadPage;
+class DevicePage;
 struct RoutedNotification;
 
 class MainWindowDevices {
@@ -49,7 +51,7 @@ public:
     CDeviceOptionUI* entryControl(size_t index) const;
     CMpDevicePowerUI* powerControl(size_t index) const;
 
-    // The mouse with its profile in the user's profile folder (the program's default).
+    // The devices with their profiles in the user's profile folders (the program's default).
     static std::unique_ptr<CPellwickUSBDevice> makeDevice(int deviceType, std::shared_ptr<HidBackend> backend,
                                                           UiDispatcher& ui);
 
@@ -59,6 +61,8 @@ private:
         QPointer<CMpDevicePowerUI> power;
         QPointer<vui::CControlUI> page;
         std::unique_ptr<MousePage> mousePage;
+        std::unique_ptr<MousePadPage> padPage;
+        DevicePage* devicePage() const;
     };
 
     // The rows' own synchro boxes: the main window's routing leaves them to the row.

@@ -36,5 +36,6 @@ int runDescriptor(CliContext& context, const std::vector<std::string>& args);
 int runMouse(CliContext& context, const std::vector<std::string>& args);
 int runUpdate(CliContext& context, const std::vector<std::string>& args);
 int runHeadset(CliContext& context, const std::vector<std::string>& args);
+int runMousePad(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 6> kCommands{{
+const std::array<CliCommand, 7> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -26,6 +26,10 @@ const std::array<CliCommand, 6> kCommands{{
                 "monitor-level | voice | voice-effect (see vizorctl headset)",
      "the headset's audio settings as JSON, or one edit: written to the chip and stored in the active profile",
      runHeadset},
+    {"mousepad", "show | light ... | profile ... (see vizorctl mousepad)",
+     "the mouse pad's light record, profile and info block as JSON, one lighting edit, same mode, the "
+     "preview of its effect, or a profile command",
+     runMousePad},
 }};
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include "cli/cli_command.h"
+#include "cli/command_light.h"
 #include "cli/interface_probe.h"
 #include "cli/json_output.h"
 #include "cli/mouse_keys_command.h"
@@ -20,6 +21,7 @@
 #include "devices/mouse_dpi_rules.h"
 #include "devices/mouse_edits.h"
 #include "devices/mouse_device.h"
+#include "devices/stored_mouse_profile.h"
 #include "transport/result_codes.h"
 
 namespace vizor::cli {
@@ -29,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBatteryTimeout = 500ms;
+constexpr int kMouseLedCount = kPanelTable[kMouseDeviceType].ledCount;
 
 const char* kUsage =
     "usage: vizorctl mouse show\n"
@@ -132,6 +135,7 @@ Json::Value stateJson(const CPellwickMouseDevice& mouse) {
     }
     root["battery"] = battery;
     root["buttons"] = buttonsJson(mouse);
+    root["light"] = lightJson(mouse.getLightInfo(), mouse.lightCatalogue());
     return root;
 }
 
@@ -146,6 +150,15 @@ struct Edit {
 // Parses an edit command; an error text when the arguments are wrong.
 std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string& error) {
     const std::string& name = args[0];
+    if (name == "light") {
+        const auto light = parseLightEdit(std::vector<std::string>(args.begin() + 1, args.end()), error);
+        if (!light)
+            return std::nullopt;
+        return Edit{[l = *light](CPellwickMouseDevice& m) {
+            m.editLight(l.control, l.value);
+            return true;
+        }};
+    }
     if (const MouseStageEditRow* row = findMouseStageEditByCommand(name)) {
         const size_t wanted = row->edit == MouseStageEdit::select ? 2 : 3;
         if (args.size() != wanted) {
@@ -218,7 +231,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
 }
 
 void printUsage(std::ostream& out) {
-    out << kUsage << mouseKeysUsage() << "\nsettings:\n";
+    out << kUsage << mouseKeysUsage() << "       vizorctl mouse " << kLightUsage << "\n\nsettings:\n";
     for (const MouseSettingEdit& e : mouseSettingEdits())
         out << "  " << e.command << " " << (isSwitch(e) ? "on|off" : "0-" + std::to_string(e.maxValue))
             << (e.sendsToDevice ? "" : "   (profile only: nothing is sent to the mouse)") << "\n";
@@ -233,6 +246,28 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
     }
     if (isMouseKeysCommand(args[0]))
         return runMouseKeys(context, args);
+    if (args[0] == "light" && args.size() > 1 && args[1] == "preview") {
+        std::string error;
+        const auto ms = previewDuration(std::vector<std::string>(args.begin() + 1, args.end()), error);
+        if (!ms) {
+            context.err << "vizorctl mouse: " << error << "\n";
+            return 2;
+        }
+        // The active profile's effect, as the mouse page would preview it: no mouse needed.
+        StoredMouseProfile profile;
+        const MouseLight l = profile.light();
+        LightInfo info;
+        info.selectItem = l.effectIndex;
+        info.light = l.brightness;
+        info.speed = l.speed;
+        info.fx = l.direction;
+        info.multiColor = l.multiColor;
+        info.red = l.red;
+        info.green = l.green;
+        info.blue = l.blue;
+        printJson(context.out, lightPreviewJson(EngineKind::mouse, kMouseLedCount, info, {}, *ms));
+        return 0;
+    }
     std::optional<Edit> edit;
     if (args[0] != "show") {
         std::string error;

@@ -8,6 +8,7 @@
 #include "controls/combo_edit_element.h"
 #include "controls/device_key_button.h"
 #include "controls/hand_img_button.h"
+#include "controls/light_control.h"
 #include "controls/redio_macro_button.h"
 #include "controls/select_panel.h"
 #include "controls/update_info_list_item.h"
@@ -39,6 +40,7 @@ const Registration kControls[] = {
     {"CRedioMacroButtonUI", &Make<CRedioMacroButtonUI>},
     {"CAudioRecordUI", &Make<CAudioRecordUI>},
     {"CUpdateInfoListItemUI", &Make<CUpdateInfoListItemUI>},
+    {"CLightControlUI", &Make<CLightControlUI>},
 };
 
 }  // namespace

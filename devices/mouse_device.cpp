@@ -43,8 +43,6 @@ CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, 
     loadNameCatalogues();
 }
 
-void CPellwickMouseDevice::loadNameCatalogues() { setLightCatalogue(profile_->catalogue()); }
-
 LightInfo CPellwickMouseDevice::getLightInfo() const {
     LightInfo info = CPellwickUSBDevice::getLightInfo();
     const MouseLight& l = state_.light;

@@ -40,7 +40,6 @@ public:
     void setLightInfo(const std::array<uint8_t, 14>& info) override;
     LightInfo getLightInfo() const override;
     std::optional<EngineKind> lightEngineKind() const override { return EngineKind::mouse; }
-    void loadNameCatalogues() override;
     FunctionPages setFunctionTab(int page) override;
     std::string getProfileName() const override { return profileName(); }
     void announceLinkChange() override;

@@ -26,6 +26,7 @@ bool CPellwickMouseDevice::readInfo(std::array<uint8_t, 34>& info) {
 void CPellwickMouseDevice::loadNameCatalogues() {
     macros_.reload();
     macroNames_ = macros_.names();
+    setLightCatalogue(profile_->catalogue());
 }
 
 void CPellwickMouseDevice::applyMacroKeys() {

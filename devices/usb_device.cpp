@@ -44,6 +44,7 @@ void CPellwickUSBDevice::setLedCount(int count) {
 void CPellwickUSBDevice::clearLightBuffers() { ledFrame_.clear(); }
 
 void CPellwickUSBDevice::pushLightFrame() {
+    ++lightPushes_;
     const uint64_t version = ledFrame_.version();
     if (version == pushedFrameVersion_)
         return;

@@ -106,6 +106,8 @@ public:
     using LightFrameViewer = std::function<void(const std::vector<uint32_t>& frame)>;
     void setLightFrameViewer(LightFrameViewer viewer) { lightFrameViewer_ = std::move(viewer); }
     uint64_t lightThreadWakeups() const { return lightThread_ ? lightThread_->wakeups() : 0; }
+    // How many times the push timer ran (benchmarks).
+    uint64_t lightPushes() const { return lightPushes_; }
     virtual void selectKey(int index) { selectedKey_ = index; }
     int selectedKey() const { return selectedKey_; }
     // The firmware version of the device-info block (bytes 1-2, high byte first), filled by each
@@ -219,6 +221,7 @@ private:
     std::atomic<uint16_t> firmwareVersion_{0};
     LedFrame ledFrame_;
     uint64_t pushedFrameVersion_ = 0;
+    uint64_t lightPushes_ = 0;
     std::unique_ptr<LightThread> lightThread_;
     bool previewShown_ = true;
     LightFrameViewer lightFrameViewer_;

@@ -17,3 +17,6 @@ bash scripts/screenshot-mouse-page.sh "$build" "$root/docs/screenshots"
 # The settings window with update rows from the tests' stand-in update service.
 cmake --build "$build" --target settings_screenshots
 xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_settings/settings_screenshots" "$root/docs/screenshots"
+# The lighting pages (mouse lighting tab, mouse pad page, palette) on the simulated devices.
+cmake --build "$build" --target lighting_screenshots
+xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/lighting_screenshots" "$root/docs/screenshots"

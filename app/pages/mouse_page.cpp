@@ -1,11 +1,11 @@
 #include "app/pages/mouse_page.h"
 
-#include <QColorDialog>
 #include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
 
+#include "app/color_select_wnd.h"
 #include "app/control_name.h"
 #include "app/message_box.h"
 #include "app/pages/device_panel_control.h"
@@ -58,7 +58,8 @@ std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::C
     return std::unique_ptr<MousePage>(new MousePage(mouse, root));
 }
 
-MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root) : mouse_(mouse), root_(root) {
+MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root)
+    : mouse_(mouse), root_(root), lighting_(std::make_unique<LightPanelBinding>(mouse, root)) {
     listener_ = mouse_.addChangeListener([this](DeviceChange change) {
         if (change == DeviceChange::state) {
             showState();
@@ -169,6 +170,7 @@ int MousePage::applyProfile() { return mouse_.applyProfile(); }
 void MousePage::refreshUi() { mouse_.refreshUi(); }
 void MousePage::setApplicationActive(bool active) { mouse_.setApplicationActive(active); }
 void MousePage::setLightControl(bool enabled) { mouse_.setLightControl(enabled); }
+void MousePage::setHiddenMark(bool hidden) { mouse_.setPreviewShown(!hidden); }
 
 int MousePage::writeConfiguration(int slot, int firstByte, int, int, int) {
     return mouse_.writeConfiguration(slot, static_cast<uint8_t>(firstByte));
@@ -193,6 +195,9 @@ void MousePage::handleNotification(const RoutedNotification& routed) {
             mouse_.writeConfiguration(0, 0);
             mouse_.applyLightSettings();
         }
+        break;
+    case RouteArea::lighting:
+        lighting_->handle(notify);
         break;
     case RouteArea::keyAssignment:
         if (notify.sType != vui::notify::kClick)
@@ -315,10 +320,8 @@ void MousePage::pickStageColour(int stage) {
     if (picker_) {
         chosen = picker_(current);
     } else {
-        const QColor c = QColorDialog::getColor(current, root_ ? root_->window() : nullptr,
-                                                vui::CResourceManager::Instance().GetText(QStringLiteral("ms_dpi_colour_tip")));
-        if (c.isValid())
-            chosen = c;
+        const int dpi = root_ && root_->GetManager() ? root_->GetManager()->GetDPI() : 96;
+        chosen = pickPaletteColour(root_ ? root_->window() : nullptr, current, dpi);
     }
     paletteOpen_ = false;
     if (chosen && chosen->isValid())
@@ -332,6 +335,8 @@ void MousePage::showState() {
         showStage(static_cast<int>(i));
     showSettings();
     showProfilesAndKeys();
+    if (lighting_)
+        lighting_->show();
 }
 
 void MousePage::showStage(int i) {

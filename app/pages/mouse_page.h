@@ -14,6 +14,7 @@
 
 #include "app/device_page.h"
 #include "devices/mouse_device.h"
+#include "app/pages/light_panel_binding.h"
 
 namespace vui {
 class CPaintManagerUI;
@@ -46,8 +47,10 @@ public:
     int writeConfiguration(int slot, int firstByte, int flag, int screenWidth, int screenHeight) override;
     void setApplicationActive(bool active) override;
     void setLightControl(bool enabled) override;
+    void setHiddenMark(bool hidden) override;
+    LightPanelBinding& lighting() { return *lighting_; }
 
-    // The standard colour dialog unless replaced (tests).
+    // The palette dialog unless replaced (tests).
     void setColourPicker(ColourPicker picker) { picker_ = std::move(picker); }
     // What the user is told about the profile files (a damaged list kept aside, "profile not
     // saved: <reason>"): the message box unless replaced (tests).
@@ -91,6 +94,7 @@ private:
     MessageSink messageSink_;
     int toldSaveFailures_ = 0;
     int profileSwitches_ = 0;
+    std::unique_ptr<LightPanelBinding> lighting_;
 
 public:
     // How many profile switches the page ran (tests: three quick picks switch once).

@@ -1,0 +1,41 @@
+#include "app/pages/mousepad_page.h"
+
+#include "app/pages/device_panel_control.h"
+#include "devices/mousepad_device.h"
+
+namespace vizor {
+
+std::unique_ptr<MousePadPage> MousePadPage::create(CPellwickMousePadDevice& pad, vui::CPaintManagerUI& pm,
+                                                   vui::IDialogBuilderCallback* builderFallback) {
+    vui::CControlUI* root =
+        buildDevicePage(QString::fromLatin1(kLayout), QString::fromLatin1(kPanelClass), pm, builderFallback);
+    if (!root)
+        return nullptr;
+    return std::unique_ptr<MousePadPage>(new MousePadPage(pad, root));
+}
+
+MousePadPage::MousePadPage(CPellwickMousePadDevice& pad, vui::CControlUI* root)
+    : pad_(pad), root_(root), lighting_(std::make_unique<LightPanelBinding>(pad, root)) {
+    listener_ = pad_.addChangeListener([this](DeviceChange change) {
+        if (change == DeviceChange::state)
+            lighting_->show();
+    });
+}
+
+MousePadPage::~MousePadPage() { pad_.removeChangeListener(listener_); }
+
+void MousePadPage::handleNotification(const RoutedNotification& routed) {
+    if (routed.area == RouteArea::lighting)
+        lighting_->handle(routed.notify);
+}
+
+int MousePadPage::applyProfile() { return pad_.applyProfile(); }
+void MousePadPage::refreshUi() { pad_.refreshUi(); }
+void MousePadPage::applyLightSettings() { pad_.applyLightSettings(); }
+void MousePadPage::setHiddenMark(bool hidden) { pad_.setPreviewShown(!hidden); }
+
+int MousePadPage::writeConfiguration(int slot, int firstByte, int, int, int) {
+    return pad_.writeConfiguration(slot, static_cast<uint8_t>(firstByte));
+}
+
+}  // namespace vizor

@@ -1,0 +1,122 @@
+// Pictures of the mouse's lighting tab, the mouse pad page and the palette dialog in both
+// languages, on the simulated mouse and pad, for the README: run under a real X server
+// (scripts/screenshots.sh starts one with Xvfb). Usage: lighting_screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/color_select_wnd.h"
+#include "app/main_window.h"
+#include "app/main_window_devices.h"
+#include "app/private_fonts.h"
+#include "ui/resource_manager.h"
+#include "controls/register_controls.h"
+#include "devices/mouse_device.h"
+#include "devices/mousepad_device.h"
+#include "sim/simulator.h"
+#include "source_data_dir.h"
+
+namespace {
+
+bool save(QWidget* widget, const QString& file) {
+    QTest::qWait(400);  // pictures, fonts and the light preview settle
+    const bool ok = widget && widget->grab().save(file);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return ok;
+}
+
+template <typename T>
+T* shownWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<T*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+int entryOf(vizor::DeviceManager& manager, vizor::DeviceKind kind) {
+    for (size_t i = 0; i < manager.entryCount(); ++i)
+        if (manager.entry(i).device().kind() == kind)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
+    setenv("VIZOR_LOG", "off", 1);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: lighting_screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
+    vizor::PrivateFonts fonts(dataDir);
+    vui::CResourceManager& resources = vui::CResourceManager::Instance();
+    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
+    resources.LoadResource(QStringLiteral("res.xml"));
+    vui::RegisterCustomControls();
+
+    auto sim = std::make_shared<vizor::Simulator>();
+    sim->setPlugged({vizor::SimModel::mouseCable, vizor::SimModel::mousePad});
+    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
+    vizor::MainWindowDevices devices(window, sim);
+    devices.start();
+    vizor::DeviceManager& manager = devices.manager();
+    if (!QTest::qWaitFor([&] { return window.isVisible() && manager.visibleCount() == 2 && devices.mousePage(); },
+                         10000)) {
+        std::cerr << "the devices were not shown\n";
+        return 1;
+    }
+    // A colourful wave on the mouse and a breathing pad show what the preview does.
+    if (auto* mouse = manager.mouse()) {
+        mouse->editLight(vizor::LightControl::effect, 0);
+        mouse->editLight(vizor::LightControl::multiColour, 1);
+        mouse->editLight(vizor::LightControl::brightness, 4);
+    }
+    bool ok = true;
+    const char* suffixes[] = {"zh", "en"};
+    for (int language = 0; language < 2; ++language) {
+        window.applyLanguage(language);
+        const QString suffix = QString::fromLatin1(suffixes[language]);
+        manager.selectEntry(entryOf(manager, vizor::DeviceKind::mouseWired));
+        QTest::qWait(200);
+        window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("mouse_device_seting_option_3")),
+                                            vui::notify::kSelectChanged, 1);
+        ok &= save(&window, out + QStringLiteral("/mouse_light_%1.png").arg(suffix));
+
+        QTimer::singleShot(0, [&] {
+            if (!QTest::qWaitFor([] { return shownWindow<vizor::CColorSelectWnd>() != nullptr; }, 10000)) {
+                std::cout << "the palette did not open\n";
+                return;
+            }
+            vizor::CColorSelectWnd* palette = shownWindow<vizor::CColorSelectWnd>();
+            ok &= save(palette, out + QStringLiteral("/palette_%1.png").arg(suffix));
+            palette->Close(0);
+        });
+        window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("mouse_device_seting_option_0")),
+                                            vui::notify::kSelectChanged, 1);
+        window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("DPI_color_option_1")),
+                                            vui::notify::kClick);
+
+        manager.selectEntry(entryOf(manager, vizor::DeviceKind::mousePad));
+        if (auto* pad = dynamic_cast<vizor::CPellwickMousePadDevice*>(manager.deviceOfType(2))) {
+            pad->editLight(vizor::LightControl::effect, 2);
+            pad->editLight(vizor::LightControl::brightness, 4);
+            pad->editLight(vizor::LightControl::palette, 0xFF00C8FF);
+        }
+        ok &= save(&window, out + QStringLiteral("/mousepad_%1.png").arg(suffix));
+    }
+    return ok ? 0 : 1;
+}
