@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/main_window_devices.h"
 #include "app/private_fonts.h"
+#include "ui/button.h"
 #include "ui/resource_manager.h"
 #include "controls/register_controls.h"
 #include "devices/mouse_device.h"
@@ -79,10 +80,10 @@ int main(int argc, char* argv[]) {
         std::cerr << "the devices were not shown\n";
         return 1;
     }
-    // A colourful wave on the mouse and a breathing pad show what the preview does.
+    // A static cyan mouse and a colourful wave round the pad show the preview on the pictures.
     if (auto* mouse = manager.mouse()) {
-        mouse->editLight(vizor::LightControl::effect, 0);
-        mouse->editLight(vizor::LightControl::multiColour, 1);
+        mouse->editLight(vizor::LightControl::effect, 3);
+        mouse->editLight(vizor::LightControl::palette, 0xFF00D8FF);
         mouse->editLight(vizor::LightControl::brightness, 4);
     }
     bool ok = true;
@@ -92,8 +93,8 @@ int main(int argc, char* argv[]) {
         const QString suffix = QString::fromLatin1(suffixes[language]);
         manager.selectEntry(entryOf(manager, vizor::DeviceKind::mouseWired));
         QTest::qWait(200);
-        window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("mouse_device_seting_option_3")),
-                                            vui::notify::kSelectChanged, 1);
+        if (auto* tab = dynamic_cast<vui::COptionUI*>(window.FindControl(QStringLiteral("mouse_device_seting_option_3"))))
+            tab->Selected(true);
         ok &= save(&window, out + QStringLiteral("/mouse_light_%1.png").arg(suffix));
 
         QTimer::singleShot(0, [&] {
@@ -105,16 +106,16 @@ int main(int argc, char* argv[]) {
             ok &= save(palette, out + QStringLiteral("/palette_%1.png").arg(suffix));
             palette->Close(0);
         });
-        window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("mouse_device_seting_option_0")),
-                                            vui::notify::kSelectChanged, 1);
+        if (auto* tab = dynamic_cast<vui::COptionUI*>(window.FindControl(QStringLiteral("mouse_device_seting_option_0"))))
+            tab->Selected(true);
         window.GetPaintManager().SendNotify(window.FindControl(QStringLiteral("DPI_color_option_1")),
                                             vui::notify::kClick);
 
         manager.selectEntry(entryOf(manager, vizor::DeviceKind::mousePad));
         if (auto* pad = dynamic_cast<vizor::CPellwickMousePadDevice*>(manager.deviceOfType(2))) {
-            pad->editLight(vizor::LightControl::effect, 2);
+            pad->editLight(vizor::LightControl::effect, 0);
+            pad->editLight(vizor::LightControl::multiColour, 1);
             pad->editLight(vizor::LightControl::brightness, 4);
-            pad->editLight(vizor::LightControl::palette, 0xFF00C8FF);
         }
         ok &= save(&window, out + QStringLiteral("/mousepad_%1.png").arg(suffix));
     }
