@@ -347,7 +347,16 @@ TEST_F(UpdateServiceTest, WorkersPostEveryStepToTheUiThread) {
     workers.download({{0, rows[0].path, packageFileName(rows[0].name, rows[0].target)},
                       {1, rows[1].path, packageFileName(rows[1].name, rows[1].target)}});
     ASSERT_TRUE(ui.runUntil([&] { return rows[0].status == kRowDone && rows[1].status == kRowFailed; }));
-    EXPECT_EQ(statuses, (std::vector<int>{4, 6, 104, 108}));
+    // The two rows are served by different workers, so only each row's own order is fixed.
+    const auto rowStatuses = [&](int row) {
+        std::vector<int> own;
+        for (int entry : statuses)
+            if (entry / 100 == row)
+                own.push_back(entry % 100);
+        return own;
+    };
+    EXPECT_EQ(rowStatuses(0), (std::vector<int>{4, 6}));
+    EXPECT_EQ(rowStatuses(1), (std::vector<int>{4, 8}));
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(handedOver[0], updateDownloadFolder() + "MS.bin");
 
