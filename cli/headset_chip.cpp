@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "headset/property_log.h"
 #include "sim/simulator.h"
 
 namespace vizor::cli {
@@ -15,7 +16,9 @@ std::unique_ptr<ChipLibrary> loadChipLibraryFor(const CliContext& context, std::
         if (!stateFile.empty() && stateFile.front() == '/' && !std::getenv("VIZOR_SIM_CHIP_STORE"))
             ::setenv("VIZOR_SIM_CHIP_STORE", (stateFile + ".chip").c_str(), 0);
     }
-    return loadChipLibrary(simulator != nullptr, error);
+    auto library = loadChipLibrary(simulator != nullptr, error);
+    if (library) library->setObserver(logPropertyCall);
+    return library;
 }
 
 }  // namespace vizor::cli

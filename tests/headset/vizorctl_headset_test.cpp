@@ -65,7 +65,11 @@ TEST_F(VizorctlHeadset, EditsReachTheChipStoreAndTheProfileAcrossRuns) {
     EXPECT_EQ(shown.json["microphone"]["max"].asString(), "12.00");
 
     ASSERT_EQ(run("eq 9").status, 0);
-    ASSERT_EQ(run("mic-level 35").status, 0);
+    const auto log = dir / "packets.log";
+    ASSERT_EQ(run("mic-level 35", "VIZOR_LOG=" + log.string()).status, 0);
+    EXPECT_NE(slurp(log).find("属性控制\nset type=2 property=VolumeScalarControl channel=-1 value=0.35 result=0\n"),
+              std::string::npos)
+        << slurp(log);
     ASSERT_EQ(run("curve-save Arena").status, 0);
     RunResult duplicate = run("curve-save ARENA");
     EXPECT_EQ(duplicate.status, 1);
