@@ -16,6 +16,7 @@
 #include "app/program_options.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
+#include "app/startup_failure.h"
 #include "ui/resource_manager.h"
 #include "sim/backend_selection.h"
 #include "logging/log.h"
@@ -38,9 +39,13 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const vizor::ProgramOptions options = vizor::parseProgramOptions(arguments);
-    if (options.help || !options.error.empty()) {
-        std::cerr << options.error << (options.error.empty() ? "" : "\n") << vizor::programUsage();
-        return options.help ? 0 : 2;
+    if (!options.error.empty()) {
+        std::cerr << options.error << "\n" << vizor::programUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << vizor::programUsage();
+        return 0;
     }
 
     vizor::SingleInstance instance(vizor::SingleInstance::defaultSocketPath());
@@ -63,6 +68,13 @@ int main(int argc, char* argv[]) {
     vui::CResourceManager& resources = vui::CResourceManager::Instance();
     resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
     resources.LoadResource(QStringLiteral("res.xml"));
+    if (!backend.backend) {
+        // A simulator state that cannot be used: say why and leave the file as it is.
+        vizor::showStartupFailure(dataDir, vizor::defaultLanguageSettingsFile(), QStringLiteral("message_sim_state"),
+                                  error);
+        resources.Release();
+        return vizor::kStartupFailureExit;
+    }
 #ifdef VIZOR_HAVE_CUSTOM_CONTROLS
     vui::RegisterCustomControls();
 #endif
@@ -90,5 +102,5 @@ int main(int argc, char* argv[]) {
     }
     resources.Release();
     (void)code;
-    return 0;  // every path ends with 0
+    return 0;  // every path of a started window ends with 0
 }

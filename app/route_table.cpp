@@ -30,6 +30,7 @@ constexpr std::string_view kSliderMove = "movevaluechanged";
 constexpr std::string_view kCombo = "itemselect";
 constexpr std::string_view kEditLeft = "killfocus";
 constexpr std::string_view kEditEntered = "setfocus";
+constexpr std::string_view kEditReturn = "return";
 
 constexpr auto kRows = std::to_array<RouteRow>({
     // Title bar and shell buttons.
@@ -189,6 +190,7 @@ constexpr auto kRows = std::to_array<RouteRow>({
     // Edits left.
     shellEach(kEditLeft, "quelt_DPI_edit_", S::applyQuickDpiEdit),
     toEach(kEditLeft, "DPI_edit_", A::mouse),
+    toEach(kEditReturn, "DPI_edit_", A::mouse),
     to(kEditLeft, "deng_edit_R", A::lighting),
     to(kEditLeft, "deng_edit_G", A::lighting),
     to(kEditLeft, "deng_edit_B", A::lighting),

@@ -38,9 +38,10 @@ const char* kUsage =
     "       vizorctl mouse dpi STAGE VALUE          (typed DPI: clamped to 100-26000, not rounded)\n"
     "       vizorctl mouse dpi-slider STAGE VALUE   (slider DPI: rounded up to a multiple of 50)\n"
     "       vizorctl mouse stage-enable STAGE on|off\n"
-    "       vizorctl mouse stage-select STAGE\n"
+    "       vizorctl mouse stage-select STAGE       (only an enabled stage)\n"
     "       vizorctl mouse stage-colour STAGE RRGGBB\n"
-    "       vizorctl mouse SETTING VALUE            (SETTING below)\n";
+    "       vizorctl mouse SETTING VALUE            (SETTING below)\n"
+    "STAGE is 1 to 6, as the page numbers the stages.\n";
 
 std::optional<long long> number(const std::string& text, long long min, long long max) {
     if (text.empty() || text.size() > 9)
@@ -95,12 +96,12 @@ Json::Value stateJson(const CPellwickMouseDevice& mouse) {
     Json::Value root(Json::objectValue);
     root["link"] = linkName(s.link);
     root["profileSlot"] = s.deviceProfileSlot;
-    root["activeStage"] = s.activeStage;
+    root["activeStage"] = s.activeStage + kFirstShownStage;
     Json::Value stages(Json::arrayValue);
     for (size_t i = 0; i < s.stages.size() && i < static_cast<size_t>(kMouseStageCount); ++i) {
         const MouseDpiStage& st = s.stages[i];
         Json::Value stage(Json::objectValue);
-        stage["stage"] = static_cast<int>(i);
+        stage["stage"] = static_cast<int>(i) + kFirstShownStage;
         stage["enabled"] = st.enabled != 0;
         stage["dpi"] = st.dpiX;
         stage["shownDpi"] = displayedDpi(st.dpiX);
@@ -142,10 +143,66 @@ Json::Value stateJson(const CPellwickMouseDevice& mouse) {
 // A check box or on/off option (an option group's index is a number instead).
 bool isSwitch(const MouseSettingEdit& e) { return e.maxValue == 1 && !e.indexedControl; }
 
+std::string rangeText(const MouseSettingEdit& e) {
+    return isSwitch(e) ? "on|off" : std::to_string(e.minValue) + "-" + std::to_string(e.maxValue);
+}
+
 struct Edit {
     std::function<bool(CPellwickMouseDevice&)> apply;
     bool sends = true;
+    std::string refusal;  // why the mouse object may refuse it
+    std::string note;     // told on stderr when the edit went through (e.g. a clamped value)
 };
+
+// The note for a DPI the device brings into 100 ... 26000.
+std::string clampNote(long long typed, int stored) {
+    if (typed >= kMinDpi && typed <= kMaxDpi)
+        return {};
+    return "DPI " + std::to_string(typed) + " clamped to " + std::to_string(stored);
+}
+
+// One edit of stage i (0-based); the stage number is already checked.
+std::optional<Edit> parseStageEdit(const MouseStageEditRow& row, int i, const std::vector<std::string>& args,
+                                   std::string& error) {
+    switch (row.edit) {
+    case MouseStageEdit::slider:
+    case MouseStageEdit::edit: {
+        const auto value = parseDpiText(args[2]);
+        if (!value) {
+            error = "DPI must be a decimal number";
+            return std::nullopt;
+        }
+        if (row.edit == MouseStageEdit::edit)
+            return Edit{[i, v = *value](CPellwickMouseDevice& m) { return m.confirmDpiEdit(i, v); }, true, "",
+                        clampNote(*value, dpiFromTyped(*value))};
+        const int slider = static_cast<int>(std::min<long long>(*value, kMaxDpi));
+        return Edit{[i, slider](CPellwickMouseDevice& m) { return m.releaseDpiSlider(i, slider); }, true, "",
+                    clampNote(*value, dpiFromSlider(slider))};
+    }
+    case MouseStageEdit::enable: {
+        const auto on = onOff(args[2]);
+        if (!on) {
+            error = "expected on or off";
+            return std::nullopt;
+        }
+        return Edit{[i, on = *on](CPellwickMouseDevice& m) { return m.setStageEnabled(i, on); }};
+    }
+    case MouseStageEdit::select:
+        return Edit{[i](CPellwickMouseDevice& m) { return m.selectStage(i); }};
+    case MouseStageEdit::colour: {
+        const auto rgb = colour(args[2]);
+        if (!rgb) {
+            error = "colour must be RRGGBB in hexadecimal";
+            return std::nullopt;
+        }
+        return Edit{[i, c = *rgb](CPellwickMouseDevice& m) {
+            return m.setStageColour(i, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                    static_cast<uint8_t>(c));
+        }};
+    }
+    }
+    return std::nullopt;
+}
 
 // Parses an edit command; an error text when the arguments are wrong.
 std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string& error) {
@@ -165,66 +222,35 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
             error = "\"" + name + "\" takes " + (wanted == 2 ? "STAGE" : "STAGE VALUE");
             return std::nullopt;
         }
-        const auto stage = number(args[1], 0, kMouseStageCount - 1);
+        const auto stage = number(args[1], kFirstShownStage, kFirstShownStage + kMouseStageCount - 1);
         if (!stage) {
-            error = "STAGE must be 0 to 5";
+            error = "STAGE must be " + std::to_string(kFirstShownStage) + " to " +
+                    std::to_string(kFirstShownStage + kMouseStageCount - 1);
             return std::nullopt;
         }
-        const int i = static_cast<int>(*stage);
-        switch (row->edit) {
-        case MouseStageEdit::slider:
-        case MouseStageEdit::edit: {
-            const auto value = parseDpiText(args[2]);
-            if (!value) {
-                error = "DPI must be a decimal number";
-                return std::nullopt;
-            }
-            if (row->edit == MouseStageEdit::edit)
-                return Edit{[i, v = *value](CPellwickMouseDevice& m) { return m.confirmDpiEdit(i, v); }};
-            const int slider = static_cast<int>(std::min<long long>(*value, kMaxDpi));
-            return Edit{[i, slider](CPellwickMouseDevice& m) { return m.releaseDpiSlider(i, slider); }};
-        }
-        case MouseStageEdit::enable: {
-            const auto on = onOff(args[2]);
-            if (!on) {
-                error = "expected on or off";
-                return std::nullopt;
-            }
-            return Edit{[i, on = *on](CPellwickMouseDevice& m) { return m.setStageEnabled(i, on); }};
-        }
-        case MouseStageEdit::select:
-            return Edit{[i](CPellwickMouseDevice& m) { return m.selectStage(i); }};
-        case MouseStageEdit::colour: {
-            const auto rgb = colour(args[2]);
-            if (!rgb) {
-                error = "colour must be RRGGBB in hexadecimal";
-                return std::nullopt;
-            }
-            return Edit{[i, c = *rgb](CPellwickMouseDevice& m) {
-                return m.setStageColour(i, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                                        static_cast<uint8_t>(c));
-            }};
-        }
-        }
+        const int i = static_cast<int>(*stage) - kFirstShownStage;
+        std::optional<Edit> parsed = parseStageEdit(*row, i, args, error);
+        if (parsed)
+            parsed->refusal = std::string(row->refusal);
+        return parsed;
     }
     if (const MouseSettingEdit* edit = findMouseSettingEditByCommand(name)) {
         if (args.size() != 2) {
             error = "\"" + name + "\" takes one VALUE";
             return std::nullopt;
         }
-        std::optional<long long> value = number(args[1], 0, edit->maxValue);
+        std::optional<long long> value = number(args[1], edit->minValue, edit->maxValue);
         if (isSwitch(*edit))
             if (const auto on = onOff(args[1]))
                 value = *on ? 1 : 0;
         if (!value) {
-            error = "\"" + name + "\" takes " +
-                    (isSwitch(*edit) ? std::string("on or off") : "0 to " + std::to_string(edit->maxValue));
+            error = "\"" + name + "\" takes " + (isSwitch(*edit) ? std::string("on or off") : rangeText(*edit));
             return std::nullopt;
         }
         return Edit{[setting = edit->setting, v = static_cast<int>(*value)](CPellwickMouseDevice& m) {
                         return m.editSetting(setting, v);
                     },
-                    edit->sendsToDevice};
+                    edit->sendsToDevice, "", ""};
     }
     error = "unknown mouse command \"" + name + "\"";
     return std::nullopt;
@@ -233,7 +259,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
 void printUsage(std::ostream& out) {
     out << kUsage << mouseKeysUsage() << "       vizorctl mouse " << kLightUsage << "\n\nsettings:\n";
     for (const MouseSettingEdit& e : mouseSettingEdits())
-        out << "  " << e.command << " " << (isSwitch(e) ? "on|off" : "0-" + std::to_string(e.maxValue))
+        out << "  " << e.command << " " << rangeText(e)
             << (e.sendsToDevice ? "" : "   (profile only: nothing is sent to the mouse)") << "\n";
 }
 
@@ -292,8 +318,8 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         loop.runUntil([&] { return mouse->state().power.valid; }, kBatteryTimeout);
         printJson(context.out, stateJson(*mouse));
     } else if (!edit->apply(*mouse)) {
-        context.err << "vizorctl mouse: " << args[0] << " refused (at least one stage stays enabled, "
-                    << "and the active stage cannot be switched off)\n";
+        context.err << "vizorctl mouse: " << args[0] << " refused"
+                    << (edit->refusal.empty() ? std::string() : " (" + edit->refusal + ")") << "\n";
         status = 1;
     } else if (!mouse->profileSaveError().empty()) {
         context.err << "vizorctl mouse: profile not saved: " << mouse->profileSaveError() << "\n";
@@ -303,6 +329,8 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
                     << resultText(mouse->lastWriteResult()) << "\n";
         status = 1;
     } else {
+        if (!edit->note.empty())
+            context.err << "vizorctl mouse: " << edit->note << "\n";
         printJson(context.out, stateJson(*mouse));
     }
     return status;

@@ -93,6 +93,10 @@ void DeviceListEntry::onConnect() {
         reportReachable(true);
     }
     device_.connect();
+    armLinkTimers();
+}
+
+void DeviceListEntry::armLinkTimers() {
     if (device_.hasPowerDisplay() && device_.connected())
         armTimer(kPowerTimer, kFirstPowerPoll);
     if (device_.receiverMode())

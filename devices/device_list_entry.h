@@ -44,6 +44,9 @@ public:
 
     // (Re)arms one of the timers above.
     void armTimer(int id, UiDispatcher::Millis delay);
+    // The timers a device runs once it answers on its link: battery poll, receiver link watch,
+    // light frames. After a connect and after every link switch alike.
+    void armLinkTimers();
     void killTimers();
 
     void setKind(DeviceKind kind, int variant);

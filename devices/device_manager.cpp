@@ -357,8 +357,9 @@ void DeviceManager::probeReceiverLink(CPellwickUSBDevice& device, int index, int
 
 void DeviceManager::finishSwitchToReceiver(CPellwickUSBDevice& device, int index) {
     device.channel().BeginSequence();
-    entry(static_cast<size_t>(index)).armTimer(DeviceListEntry::kLinkWatchTimer, kLinkWatchAfterSwitch);
     device.connect();
+    // As after an arrival on the receiver: the battery is polled again, not only the link.
+    entry(static_cast<size_t>(index)).armLinkTimers();
     if (closeChildWindows_)
         closeChildWindows_();
 }

@@ -30,7 +30,6 @@ public:
 
     static constexpr int kLinkProbeTries = 26;
     static constexpr UiDispatcher::Millis kLinkProbeInterval{50};
-    static constexpr UiDispatcher::Millis kLinkWatchAfterSwitch{2000};
 
     DeviceManager(std::shared_ptr<HidBackend> backend, UiDispatcher& ui, DeviceFactory factory = {});
     ~DeviceManager();

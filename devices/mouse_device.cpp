@@ -323,7 +323,8 @@ bool CPellwickMouseDevice::setStageEnabled(int stage, bool enabled) {
 }
 
 bool CPellwickMouseDevice::selectStage(int stage) {
-    if (!validStage(stage))
+    // The page greys out a switched-off stage's button: it can never become the active one.
+    if (!validStage(stage) || !stageSelectable(state_.stages, stage))
         return false;
     state_.activeStage = stage;
     // The sliders hold the values the page shows: taking them again rounds each one up.
@@ -347,7 +348,7 @@ bool CPellwickMouseDevice::setStageColour(int stage, uint8_t red, uint8_t green,
 
 bool CPellwickMouseDevice::editSetting(MouseSetting setting, int value) {
     const MouseSettingEdit* edit = findMouseSettingEdit(setting);
-    if (!edit || value < 0 || value > edit->maxValue)
+    if (!edit || value < edit->minValue || value > edit->maxValue)
         return false;
     state_.settings.set(setting, static_cast<uint16_t>(value));
     storeSettingsAndWrite(edit->sendsToDevice);

@@ -48,6 +48,12 @@ bool stageEnableEditable(const std::vector<MouseDpiStage>& stages, int activeSta
     return !(stages[static_cast<size_t>(i)].enabled && enabledStageCount(stages) == 1);
 }
 
+bool stageSelectable(const std::vector<MouseDpiStage>& stages, int i) {
+    if (i < 0 || i >= kMouseStageCount)
+        return false;
+    return static_cast<size_t>(i) >= stages.size() || stages[static_cast<size_t>(i)].enabled != 0;
+}
+
 void growStagesTo(std::vector<MouseDpiStage>& stages, int i, const std::vector<MouseDpiStage>& fallback) {
     while (static_cast<int>(stages.size()) <= i) {
         const size_t next = stages.size();

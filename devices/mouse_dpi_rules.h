@@ -26,6 +26,10 @@ int enabledStageCount(const std::vector<MouseDpiStage>& stages);
 // only enabled stage (at least one stays enabled).
 bool stageEnableEditable(const std::vector<MouseDpiStage>& stages, int activeStage, int i);
 
+// Whether stage i may become the active stage: only while it is enabled (a stage the mouse has
+// not reported yet counts as enabled).
+bool stageSelectable(const std::vector<MouseDpiStage>& stages, int i);
+
 // Grows the list to hold stage i, taking the missing stages from `fallback` (the stages the
 // mouse last reported) where it has them.
 void growStagesTo(std::vector<MouseDpiStage>& stages, int i, const std::vector<MouseDpiStage>& fallback);

@@ -6,32 +6,32 @@
 namespace vizor {
 namespace {
 
-constexpr int kAnyU16 = 65535;
-constexpr int kAnyByte = 255;
-
+// Ranges as the page offers them: option groups and list entries by index, sliders by value
+// (data/skin/XML/DeviceXml/mousedevice.xml holds the same entries; a page test compares them).
 constexpr std::array<MouseSettingEdit, 14> kSettingEdits{{
-    {"polling_rate_option_", true, MouseSetting::pollingRate, true, 4, "polling-rate"},
-    {"sensor_lif_option_", true, MouseSetting::sensorLift, true, 1, "lift-off-option"},
-    {"motionSyn_option", false, MouseSetting::motionSync, true, 1, "motion-sync"},
-    {"linearCalibration_option", false, MouseSetting::linearCalibration, true, 1, "linear-correction"},
-    {"rippleControl_option", false, MouseSetting::rippleControl, true, 1, "ripple-control"},
-    {"Dormancy_combo_timeSelect", false, MouseSetting::dormancy, true, 6, "sleep"},
-    {"Key_Delay_combo_timeSelect", false, MouseSetting::keyDelay, true, 5, "key-delay"},
-    {"Anti_Shake_combo_timeSelect", false, MouseSetting::antiShake, true, kAnyByte, "debounce"},
-    {"Silent_Altitude_Select", false, MouseSetting::liftOffHeight, true, kAnyByte, "lift-off-height"},
-    {"pointer_speed_slider", false, MouseSetting::pointerSpeed, false, kAnyU16, "pointer-speed"},
-    {"scroll_speed_slider", false, MouseSetting::wheelLines, false, kAnyU16, "scroll-lines"},
-    {"scrolls_page_check", false, MouseSetting::scrollPage, false, 1, "scroll-page"},
-    {"pointer_precision_check", false, MouseSetting::pointerPrecision, false, 1, "pointer-precision"},
-    {"double_click_slider", false, MouseSetting::doubleClickTime, false, kAnyU16, "double-click"},
+    {"polling_rate_option_", true, MouseSetting::pollingRate, true, 0, 4, "polling-rate"},
+    {"sensor_lif_option_", true, MouseSetting::sensorLift, true, 0, 1, "lift-off-option"},
+    {"motionSyn_option", false, MouseSetting::motionSync, true, 0, 1, "motion-sync"},
+    {"linearCalibration_option", false, MouseSetting::linearCalibration, true, 0, 1, "linear-correction"},
+    {"rippleControl_option", false, MouseSetting::rippleControl, true, 0, 1, "ripple-control"},
+    {"Dormancy_combo_timeSelect", false, MouseSetting::dormancy, true, 0, 6, "sleep"},
+    {"Key_Delay_combo_timeSelect", false, MouseSetting::keyDelay, true, 0, 5, "key-delay"},
+    {"Anti_Shake_combo_timeSelect", false, MouseSetting::antiShake, true, 0, 4, "debounce"},
+    {"Silent_Altitude_Select", false, MouseSetting::liftOffHeight, true, 0, 2, "lift-off-height"},
+    {"pointer_speed_slider", false, MouseSetting::pointerSpeed, false, 1, 20, "pointer-speed"},
+    {"scroll_speed_slider", false, MouseSetting::wheelLines, false, 1, 20, "scroll-lines"},
+    {"scrolls_page_check", false, MouseSetting::scrollPage, false, 0, 1, "scroll-page"},
+    {"pointer_precision_check", false, MouseSetting::pointerPrecision, false, 0, 1, "pointer-precision"},
+    {"double_click_slider", false, MouseSetting::doubleClickTime, false, 200, 900, "double-click"},
 }};
 
 constexpr std::array<MouseStageEditRow, 5> kStageEdits{{
-    {MouseStageEdit::slider, "DPI_slider_", "dpi-slider"},
-    {MouseStageEdit::edit, "DPI_edit_", "dpi"},
-    {MouseStageEdit::enable, "DPI_enable_check_", "stage-enable"},
-    {MouseStageEdit::select, "DPI_select_check_", "stage-select"},
-    {MouseStageEdit::colour, "DPI_color_option_", "stage-colour"},
+    {MouseStageEdit::slider, "DPI_slider_", "dpi-slider", ""},
+    {MouseStageEdit::edit, "DPI_edit_", "dpi", ""},
+    {MouseStageEdit::enable, "DPI_enable_check_", "stage-enable",
+     "at least one stage stays enabled, and the active stage cannot be switched off"},
+    {MouseStageEdit::select, "DPI_select_check_", "stage-select", "a switched-off stage cannot be made active"},
+    {MouseStageEdit::colour, "DPI_color_option_", "stage-colour", ""},
 }};
 
 template <typename Rows, typename Pred>

@@ -60,6 +60,7 @@ std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::C
 
 MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root)
     : mouse_(mouse), root_(root), lighting_(std::make_unique<LightPanelBinding>(mouse, root)) {
+    applySliderRanges();
     listener_ = mouse_.addChangeListener([this](DeviceChange change) {
         if (change == DeviceChange::state) {
             showState();
@@ -156,6 +157,22 @@ MousePage::~MousePage() {
     mouse_.removeChangeListener(listener_);
 }
 
+void MousePage::applySliderRanges() {
+    // The edit table decides what a slider can take, for vizorctl as for the page.
+    const auto range = [](vui::CControlUI* c, int min, int max) {
+        if (auto* slider = dynamic_cast<vui::CProgressUI*>(c)) {
+            slider->SetMinValue(min);
+            slider->SetMaxValue(max);
+        }
+    };
+    for (int i = 0; i < kMouseStageCount; ++i)
+        range(control(stageName(MouseStageEdit::slider, i)), kMinDpi, kMaxDpi);
+    for (const MouseSettingEdit& edit : mouseSettingEdits())
+        if (!edit.indexedControl)
+            range(control(QString::fromLatin1(edit.control.data(), static_cast<qsizetype>(edit.control.size()))),
+                  edit.minValue, edit.maxValue);
+}
+
 vui::CControlUI* MousePage::control(const QString& name) {
     auto it = controls_.find(name.toLower());
     if (it != controls_.end() && it.value())
@@ -249,11 +266,9 @@ bool MousePage::onStageEdit(const QString& type, const QString& prefix, int stag
         }
         break;
     case MouseStageEdit::edit:
-        if (type == vui::notify::kKillFocus && notify.pSender) {
-            // Text that is no number leaves the stage as it was; the edit shows it again.
-            if (!mouse_.confirmDpiEditText(stage, notify.pSender->GetText().toStdString()))
-                showState();
-        }
+        // Enter confirms as leaving the box does.
+        if ((type == vui::notify::kKillFocus || type == vui::notify::kReturn) && notify.pSender)
+            confirmDpiBox(stage, notify.pSender->GetText());
         break;
     case MouseStageEdit::enable:
         if (type == vui::notify::kSelectChanged && !mouse_.setStageEnabled(stage, notify.wParam != 0))
@@ -269,6 +284,18 @@ bool MousePage::onStageEdit(const QString& type, const QString& prefix, int stag
         break;
     }
     return true;
+}
+
+void MousePage::confirmDpiBox(int stage, const QString& text) {
+    // Only a real edit is written: the box shows the rounded value, and taking that back would
+    // store the rounding.
+    const std::vector<MouseDpiStage>& stages = mouse_.state().stages;
+    if (static_cast<size_t>(stage) < stages.size() &&
+        text == QString::number(displayedDpi(stages[static_cast<size_t>(stage)].dpiX)))
+        return;
+    // Text that is no number leaves the stage as it was; the box shows it again.
+    if (!mouse_.confirmDpiEditText(stage, text.toStdString()))
+        showState();
 }
 
 bool MousePage::onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,

@@ -65,10 +65,12 @@ public:
 private:
     MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root);
 
+    void applySliderRanges();
     void onMouseEdit(const RoutedNotification& routed);
     bool onStageEdit(const QString& type, const QString& prefix, int stage, const vui::TNotifyUI& notify);
     bool onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,
                        const vui::TNotifyUI& notify);
+    void confirmDpiBox(int stage, const QString& text);
     void pickStageColour(int stage);
     // Whether the last rubber band on the picture crossed every light position.
     bool everyLightSelected();

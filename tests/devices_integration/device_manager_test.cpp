@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device_rig.h"
 
 using namespace vizor;
@@ -88,6 +90,64 @@ TEST(DeviceManagerLinks, ReceiverArrivingWhileOnTheCableChangesNothing) {
     EXPECT_EQ(rig.manager->entryCount(), 1u);
     EXPECT_TRUE(rig.mouseShown());
 }
+
+namespace {
+
+struct LinkSwitchCase {
+    const char* name;
+    std::vector<SimModel> pluggedAtStart;
+    std::vector<std::pair<bool, SimModel>> steps;  // plug (true) or unplug, in order
+    MouseLink finalLink;
+};
+
+const LinkSwitchCase kLinkSwitchCases[] = {
+    {"ReceiverThenCableComesAndGoes", {SimModel::mouseReceiver},
+     {{true, SimModel::mouseCable}, {false, SimModel::mouseCable}}, MouseLink::receiver},
+    {"CableGoesWhileTheReceiverWaits", {SimModel::mouseCable, SimModel::mouseReceiver},
+     {{false, SimModel::mouseCable}}, MouseLink::receiver},
+    {"CableTakesOverFromTheReceiver", {SimModel::mouseReceiver}, {{true, SimModel::mouseCable}}, MouseLink::wired},
+    {"CableGoesAndComesBack", {SimModel::mouseCable, SimModel::mouseReceiver},
+     {{false, SimModel::mouseCable}, {true, SimModel::mouseCable}}, MouseLink::wired},
+};
+
+void PrintTo(const LinkSwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class DeviceManagerLinkSwitch : public ::testing::TestWithParam<LinkSwitchCase> {};
+
+}  // namespace
+
+// After a switch in either direction the battery is polled as after a fresh arrival on that link.
+TEST_P(DeviceManagerLinkSwitch, BatteryIsStillPolledAfterTheSwitch) {
+    const LinkSwitchCase& c = GetParam();
+    DeviceRig rig;
+    rig.start(c.pluggedAtStart);
+    const bool cableAtStart = std::count(c.pluggedAtStart.begin(), c.pluggedAtStart.end(), SimModel::mouseCable) > 0;
+    ASSERT_TRUE(rig.settle(
+        [&] { return rig.mouse() && rig.mouse()->connected() && rig.mouse()->receiverMode() != cableAtStart; }));
+    rig.advance(60ms);
+    CPellwickMouseDevice* const mouse = rig.mouse();
+    for (const auto& [plug, model] : c.steps) {
+        const bool toReceiver = !plug;
+        if (plug)
+            rig.sim->plug(model);
+        else
+            rig.sim->unplug(model);
+        ASSERT_TRUE(rig.settle([&] { return mouse->receiverMode() == toReceiver; }));
+        rig.advance(100ms);
+    }
+    ASSERT_EQ(mouse->state().link, c.finalLink);
+
+    rig.sim->setBattery(SimModel::mouseCable, 37, 1);
+    for (int i = 0; i < 3; ++i)
+        rig.advance(DeviceListEntry::kPowerInterval / 2);
+    EXPECT_TRUE(mouse->state().power.valid);
+    EXPECT_EQ(mouse->state().power.batteryPercent, 37);
+    EXPECT_EQ(mouse->state().power.chargeState, 1);
+    EXPECT_EQ(mouse->state().power.receiverLink, c.finalLink == MouseLink::receiver ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, DeviceManagerLinkSwitch, ::testing::ValuesIn(kLinkSwitchCases),
+                         [](const ::testing::TestParamInfo<LinkSwitchCase>& c) { return c.param.name; });
 
 TEST(DeviceManagerList, RemovingTheSelectedSelectsAnotherAndTheLastShowsNoDevice) {
     DeviceRig rig;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "device_rig.h"
+#include "devices/mouse_edits.h"
 #include "devices/device_power_display.h"
 #include "devices/mouse_dpi_rules.h"
 #include "transport/command_codes.h"
@@ -109,10 +110,11 @@ TEST(MouseEndToEnd, PointerAndScrollSettingsSendNothing) {
                            MouseSetting::pointerPrecision, MouseSetting::doubleClickTime}) {
         rig.sim->clearRecords();
         const int saves = rig.profile->saveCount();
-        ASSERT_TRUE(rig.mouse()->editSetting(s, 1));
+        const int value = findMouseSettingEdit(s)->maxValue;  // a value each of them takes
+        ASSERT_TRUE(rig.mouse()->editSetting(s, value));
         EXPECT_TRUE(rig.sim->commandPackets(SimModel::mouseCable).empty());
         EXPECT_EQ(rig.profile->saveCount(), saves + 1);
-        EXPECT_EQ(rig.profile->saved().settings.get(s), 1);
+        EXPECT_EQ(rig.profile->saved().settings.get(s), value);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/edit.h"
 #include "ui/progress.h"
 #include "controls/device_key_button.h"
+#include "devices/mouse_edits.h"
 #include "gui_device_rig.h"
 
 namespace vizor::testing {
@@ -69,6 +70,61 @@ TEST_F(MousePageTest, TypedDpiIsClampedNotRounded) {
     rig.raise("DPI_edit_3", vui::notify::kKillFocus);
     EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 3), 100);
     EXPECT_EQ(control<vui::CEditUI>("DPI_edit_3")->GetText(), QStringLiteral("100"));
+}
+
+TEST_F(MousePageTest, DpiBoxWritesOnlyRealEditsOnLeaveOrEnter) {
+    auto* edit = control<vui::CEditUI>("DPI_edit_1");
+    edit->SetText(QStringLiteral("4321"));
+    rig.raise("DPI_edit_1", vui::notify::kKillFocus);
+    ASSERT_EQ(GuiDeviceRig::stageDpi(rig.record(), 1), 4321);
+    ASSERT_EQ(edit->GetText(), QStringLiteral("4350"));
+
+    // Clicking in and out again without typing: the rounded display value is not taken back.
+    const size_t before = rig.commandCount();
+    rig.raise("DPI_edit_1", vui::notify::kSetFocus);
+    rig.raise("DPI_edit_1", vui::notify::kKillFocus);
+    EXPECT_EQ(rig.commandCount(), before) << "no write without a change";
+    EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 1), 4321);
+    EXPECT_EQ(rig.mouse()->state().stages[1].dpiX, 4321);
+
+    // Enter confirms as Tab does; leaving afterwards writes nothing more.
+    edit->SetText(QStringLiteral("2222"));
+    rig.raise("DPI_edit_1", vui::notify::kReturn);
+    EXPECT_EQ(GuiDeviceRig::stageDpi(rig.record(), 1), 2222);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("2250"));
+    const size_t afterEnter = rig.commandCount();
+    rig.raise("DPI_edit_1", vui::notify::kKillFocus);
+    EXPECT_EQ(rig.commandCount(), afterEnter);
+}
+
+// vizorctl takes its ranges from the same table: the page's controls must offer exactly those.
+TEST_F(MousePageTest, ControlsOfferExactlyTheEditTablesValues) {
+    for (const MouseSettingEdit& e : mouseSettingEdits()) {
+        const std::string name(e.control);
+        SCOPED_TRACE(name);
+        if (e.indexedControl) {
+            for (int v = e.minValue; v <= e.maxValue; ++v)
+                EXPECT_NE(rig.find((name + std::to_string(v)).c_str()), nullptr) << v;
+            EXPECT_EQ(rig.find((name + std::to_string(e.maxValue + 1)).c_str()), nullptr);
+        } else if (auto* combo = dynamic_cast<vui::CComboUI*>(rig.find(name.c_str()))) {
+            EXPECT_EQ(e.minValue, 0);
+            EXPECT_EQ(combo->GetCount(), e.maxValue + 1);
+        } else if (auto* slider = dynamic_cast<vui::CProgressUI*>(rig.find(name.c_str()))) {
+            EXPECT_EQ(slider->GetMinValue(), e.minValue);
+            EXPECT_EQ(slider->GetMaxValue(), e.maxValue);
+        } else {
+            EXPECT_NE(dynamic_cast<vui::CCheckBoxUI*>(rig.find(name.c_str())), nullptr);
+            EXPECT_EQ(e.maxValue, 1);
+        }
+    }
+}
+
+TEST_F(MousePageTest, SwitchedOffStageNeverBecomesActive) {
+    control<vui::CCheckBoxUI>("DPI_enable_check_4")->SetCheck(false);
+    ASSERT_FALSE(rig.mouse()->state().stages[4].enabled);
+    EXPECT_FALSE(rig.mouse()->selectStage(4));
+    EXPECT_NE(rig.mouse()->state().activeStage, 4);
+    EXPECT_FALSE(control<vui::COptionUI>("DPI_select_check_4")->IsSelected());
 }
 
 TEST_F(MousePageTest, OptionsSwitchesAndCombosReachTheRecord) {
