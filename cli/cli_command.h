@@ -24,6 +24,7 @@ struct CliCommand {
     std::string_view summary;  // one line
     // Exit status of the program.
     int (*run)(CliContext& context, const std::vector<std::string>& args);
+    bool needsBackend = true;  // false: runs without choosing the device backend (context.backend is null)
 };
 
 std::span<const CliCommand> commands();
@@ -34,6 +35,7 @@ int runList(CliContext& context, const std::vector<std::string>& args);
 int runInfo(CliContext& context, const std::vector<std::string>& args);
 int runDescriptor(CliContext& context, const std::vector<std::string>& args);
 int runMouse(CliContext& context, const std::vector<std::string>& args);
+int runSim(CliContext& context, const std::vector<std::string>& args);
 int runUpdate(CliContext& context, const std::vector<std::string>& args);
 int runHeadset(CliContext& context, const std::vector<std::string>& args);
 int runMousePad(CliContext& context, const std::vector<std::string>& args);

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 7> kCommands{{
+const std::array<CliCommand, 8> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -30,6 +30,11 @@ const std::array<CliCommand, 7> kCommands{{
      "the mouse pad's light record, profile and info block as JSON, one lighting edit, same mode, the "
      "preview of its effect, or a profile command",
      runMousePad},
+    {"sim", "[--sim-pid PID] plug|unplug MODEL | power on|off | battery LEVEL CHARGING | notify MODEL USAGE | "
+            "fault MODEL KIND [MS] [after N] | status",
+     "drive the simulator of a running program (the GUI, or vizorctl on --simulate): exit 1 when none listens, "
+     "2 for bad arguments",
+     runSim, false},
 }};
 
 }  // namespace

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    vizor::SelectedBackend selected = vizor::selectBackendFromArguments(args, &error);
-    if (!selected.backend) {
+    vizor::BackendOptions options;
+    if (!vizor::parseBackendOptions(args, options, &error)) {
         std::cerr << "vizorctl: " << error << "\n";
         return 2;
     }
@@ -43,6 +43,14 @@ int main(int argc, char** argv) {
     if (!command) {
         std::cerr << "vizorctl: unknown command \"" << args.front() << "\" (see vizorctl --help)\n";
         return 2;
+    }
+    vizor::SelectedBackend selected;
+    if (command->needsBackend) {
+        selected = vizor::selectBackend(options, &error);
+        if (!selected.backend) {
+            std::cerr << "vizorctl: " << error << "\n";
+            return 2;
+        }
     }
     vizor::cli::CliContext context{selected.backend, std::cout, std::cerr};
     return command->run(context, {args.begin() + 1, args.end()});

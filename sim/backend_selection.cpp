@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <optional>
 
 #include "platform/hidraw_backend.h"
+#include "sim/sim_control.h"
 
 namespace vizor {
 
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::string_view kSimulateOption = "--simulate";
 constexpr std::string_view kStateOption = "--sim-state";
+constexpr std::string_view kFaultOption = "--sim-fault";
 
 bool fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -47,6 +51,22 @@ bool takeValue(std::vector<std::string>& args, size_t& i, std::string_view name,
         args.erase(args.begin() + static_cast<long>(i));
     }
     return true;
+}
+
+// One control socket per process: later selections (tests make many) run without one.
+std::shared_ptr<SimControlListener> listenForSimCommands(const std::shared_ptr<Simulator>& simulator) {
+    static std::mutex mutex;
+    static std::weak_ptr<SimControlListener> current;
+    std::lock_guard lock(mutex);
+    if (!current.expired()) return nullptr;
+    auto listener = std::make_shared<SimControlListener>(simulator);
+    std::string error;
+    if (!listener->start(&error)) {
+        std::cerr << "device simulator: no control socket (vizorctl sim): " << error << "\n";
+        return nullptr;
+    }
+    current = listener;
+    return listener;
 }
 
 }  // namespace
@@ -88,6 +108,7 @@ bool parseBackendOptions(std::vector<std::string>& args, BackendOptions& options
     }
     std::optional<std::string> state;
     if (const char* env = environment("VIZOR_SIM_STATE")) state = env;
+    std::vector<std::pair<SimModel, SimFault>> faults;
 
     for (size_t i = 0; i < args.size();) {
         if (args[i] == "--") break;
@@ -105,11 +126,19 @@ bool parseBackendOptions(std::vector<std::string>& args, BackendOptions& options
             state = value;
             continue;
         }
+        if (!takeValue(args, i, kFaultOption, true, value, matched, error)) return false;
+        if (matched) {
+            std::pair<SimModel, SimFault> fault;
+            if (!value || !parseSimFaultOption(*value, fault.first, fault.second, error)) return false;
+            faults.push_back(fault);
+            continue;
+        }
         ++i;
     }
 
     BackendOptions parsed;
-    parsed.simulate = simulate || state.has_value();
+    parsed.simulate = simulate || state.has_value() || !faults.empty();
+    parsed.faults = std::move(faults);
     parsed.stateFile = state.value_or("");
     if (parsed.simulate) {
         if (!list || list->empty())
@@ -137,6 +166,9 @@ SelectedBackend selectBackend(const BackendOptions& options, std::string* error)
         simulator->setStateFile(options.stateFile);
     }
     simulator->setPlugged(options.models);
+    for (const auto& [model, fault] : options.faults)
+        simulator->injectFault(model, fault);
+    selected.control = listenForSimCommands(simulator);
     selected.simulator = simulator;
     selected.backend = simulator;
     setDefaultHidBackend(selected.backend);
@@ -154,7 +186,11 @@ std::string_view backendOptionsHelp() {
            "                      mouse-receiver, mousepad, headset, keyboard (default: mouse-cable,\n"
            "                      mousepad,headset); also VIZOR_SIMULATE=LIST\n"
            "  --sim-state=FILE    keep the simulated devices' memory in FILE across runs (implies\n"
-           "                      --simulate); also VIZOR_SIM_STATE=FILE\n";
+           "                      --simulate); also VIZOR_SIM_STATE=FILE\n"
+           "  --sim-fault=MODEL:KIND[:N]\n"
+           "                      queue a fault on MODEL's next command packets: lost, late (N ms),\n"
+           "                      wrong-code, status-ff, status-fe, unplug (after N packets answered;\n"
+           "                      for the others too); repeatable, implies --simulate\n";
 }
 
 }  // namespace vizor

@@ -199,6 +199,10 @@ struct Simulator::Impl {
         unplugNow = false;
         if (faults.empty()) return std::nullopt;
         SimFault& f = faults.front();
+        if (f.after > 0) {
+            --f.after;
+            return std::nullopt;
+        }
         if (f.kind == SimFault::Kind::unplugAfter) {
             if (f.packets-- > 0) return std::nullopt;
             faults.pop_front();

@@ -59,6 +59,7 @@ struct SimFault {
     bool rightFollows = true;
     int packets = 0;
     int count = 1;  // how many packets in a row it applies to (not for unplugAfter)
+    int after = 0;  // packets answered as usual before it applies (unplugAfter counts `packets` instead)
 };
 
 // One report as it crossed the simulated bus.
