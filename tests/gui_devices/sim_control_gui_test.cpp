@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "app/mp_device_power_ui.h"
-#include "app/ui/label.h"
+#include "ui/label.h"
 #include "gui_device_rig.h"
 #include "sim/sim_control.h"
 
