@@ -60,6 +60,8 @@ struct MainWindowConfig {
 
 class CMainWnd : public vui::WindowImplBase {
 public:
+    // The login manager's sleep and wake signals (the devices follow them too).
+    SessionWatcher* sessionWatcher() const { return session_; }
     explicit CMainWnd(MainWindowConfig config);
     ~CMainWnd() override;
 

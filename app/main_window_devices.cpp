@@ -9,6 +9,7 @@
 #include "devices/device_factory.h"
 #include "devices/mousepad_device.h"
 #include "devices/same_mode.h"
+#include "app/session_watcher.h"
 #include "ui/button.h"
 #include "ui/control_factory.h"
 #include "ui/dialog_builder.h"
@@ -80,9 +81,15 @@ MainWindowDevices::MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBacken
     registerDeviceControls();
     installHooks();
     syncList();
+    if (SessionWatcher* session = window_.sessionWatcher()) {
+        sleeping_ = QObject::connect(session, &SessionWatcher::suspending, [this] { manager_.suspend(); });
+        waking_ = QObject::connect(session, &SessionWatcher::resumed, [this] { manager_.resume(); });
+    }
 }
 
 MainWindowDevices::~MainWindowDevices() {
+    QObject::disconnect(sleeping_);
+    QObject::disconnect(waking_);
     // Worker 0 still refers to the discovery: stop the workers first (a no-op after the window's
     // own stop at exit).
     window_.workers().stopAll();

@@ -86,6 +86,8 @@ private:
     std::vector<DeviceUi> ui_;
     SynchroBoxes synchroBoxes_{*this};
     bool started_ = false;
+    // The devices stop their traffic while the system sleeps and are read again on waking.
+    QMetaObject::Connection sleeping_, waking_;
 };
 
 }  // namespace vizor

@@ -51,6 +51,11 @@ CPellwickMouseDevice* MouseSession::find() {
     // Damaged profile files were kept aside and rebuilt: the user hears of it before anything else.
     for (const std::string& notice : mouse->profile().takeNotices())
         context_.err << "vizorctl: " << notice << "\n";
+    if (!mouse->configurationRead()) {
+        // Its state would be the profile's, not the mouse's; an edit would write it over the mouse.
+        context_.err << "vizorctl mouse: could not read the mouse\n";
+        return nullptr;
+    }
     return mouse;
 }
 

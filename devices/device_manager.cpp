@@ -269,6 +269,8 @@ void DeviceManager::mouseLoss(int slot, CPellwickUSBDevice& device, int index) {
         return;
     }
     deviceLog("鼠标设备丢失");
+    // Whatever it holds when it comes back is read again before anything is written.
+    device.forgetDeviceState();
     device.channel().setConnected(false);
     device.channel().closeInterface(LinkMode::wired);
     device.channel().closeInterface(LinkMode::receiver);
@@ -299,6 +301,7 @@ void DeviceManager::otherLoss(int slot, CPellwickUSBDevice& device, int index) {
         device.closeNotification(linkOf(d.kind));
         return;
     }
+    device.forgetDeviceState();
     device.channel().setConnected(false);
     device.channel().closeInterface(linkOf(d.kind));
     entry(static_cast<size_t>(index)).killTimers();
@@ -362,6 +365,25 @@ void DeviceManager::finishSwitchToReceiver(CPellwickUSBDevice& device, int index
     entry(static_cast<size_t>(index)).armLinkTimers();
     if (closeChildWindows_)
         closeChildWindows_();
+}
+
+void DeviceManager::suspend() {
+    suspended_ = true;
+    deviceLog("system sleeps: device traffic stopped");
+    for (Managed& m : devices_) {
+        m.entry->killTimers();
+        m.device->forgetDeviceState();
+    }
+}
+
+void DeviceManager::resume() {
+    if (!suspended_)
+        return;
+    suspended_ = false;
+    deviceLog("system woke up: devices are read again");
+    for (Managed& m : devices_)
+        if (m.device->connected())
+            m.entry->armTimer(DeviceListEntry::kConnectTimer, DeviceListEntry::kConnectDelay);
 }
 
 int DeviceManager::selectedEntry() const {

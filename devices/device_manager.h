@@ -40,6 +40,14 @@ public:
     void stopDiscovery();
     DeviceDiscovery* discovery() { return discovery_.get(); }
 
+    // The computer goes to sleep: device traffic stops (every entry's timers: connect, power
+    // and link polls, light frames) and what is known of each device's memory is dropped. On
+    // resume every connected device is read again as at connect (device -> profile), so the
+    // page and profile show what it holds and nothing is written over changes made meanwhile.
+    void suspend();
+    void resume();
+    bool suspended() const { return suspended_; }
+
     // Discovery messages: an interface was bound to / lost from slot s.
     void addDevice(int slot);
     void removeDevice(int slot);
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<DeviceDiscovery> discovery_;
     std::vector<Managed> devices_;
     bool noDeviceLink_ = true;
+    bool suspended_ = false;
     std::string profileName_;
     std::function<void()> listChanged_, firstPass_, closeChildWindows_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -68,6 +68,9 @@ void CPellwickMouseDevice::announceLinkChange() {
 }
 
 void CPellwickMouseDevice::connect() {
+    // Arrived again or woke up: the mouse may have been changed meanwhile (another computer,
+    // its own buttons). Nothing is written until it was read.
+    configurationRead_ = false;
     fullRead();
     applyProfile();
     readConfiguration();
@@ -101,6 +104,7 @@ int CPellwickMouseDevice::readConfiguration() {
     MouseConfigRecord raw{};
     std::copy(read.record.begin(), read.record.end(), raw.begin());
     record_ = decodeMouseRecord(raw, read.slot, profile_->effectCodes(), state_);
+    configurationRead_ = true;
     profile_->storeLight(state_.light);
     profile_->storeDpiStages(state_.stages);
     profile_->storeActiveStage(state_.activeStage);
@@ -185,6 +189,8 @@ FunctionPages CPellwickMouseDevice::setFunctionTab(int page) {
     return CPellwickUSBDevice::setFunctionTab(page);
 }
 
+void CPellwickMouseDevice::forgetDeviceState() { configurationRead_ = false; }
+
 int CPellwickMouseDevice::writeConfiguration(int slot, uint8_t firstByte) {
     const int result = sendRecord(slot, firstByte);
     setLastWriteResult(result);
@@ -192,6 +198,10 @@ int CPellwickMouseDevice::writeConfiguration(int slot, uint8_t firstByte) {
 }
 
 int CPellwickMouseDevice::sendRecord(int slot, uint8_t firstByte) {
+    if (!configurationRead_) {
+        deviceLog("mouse configuration not read: no record written");
+        return 0;
+    }
     const MouseConfigRecord next = encodeMouseRecord(record_, state_, profile_->effectCodes(), firstByte);
     if (!mouseRecordMaySend(next))
         return 0;

@@ -90,6 +90,12 @@ public:
     // Recoil patterns and their download (the result of the image write; 0 nothing sent).
     RecoilPatterns& recoil() { return recoil_; }
     int downloadRecoil();
+    // Whether the mouse's configuration record was read since it (re)connected or the system
+    // woke up. Until then the working state is only the profile's, and no record is written:
+    // it would put the profile's values over what the mouse holds.
+    bool configurationRead() const { return configurationRead_; }
+    // The system goes to sleep: what the mouse holds is unknown until it is read again.
+    void forgetDeviceState() override;
 
     // User edits. Each stores the change in the active profile, saves it and writes the record
     // (settings the mouse does not keep are only stored). False: the value was refused.
@@ -137,6 +143,7 @@ private:
     std::array<uint8_t, 512> keyTable_{};
     std::vector<int> keySlotMap_;
     bool profileOnlyKeys_ = false;
+    bool configurationRead_ = false;
     std::string profileSaveError_;
     int profileSaveFailures_ = 0;
     MacroLibrary macros_;

@@ -53,6 +53,9 @@ public:
     uint32_t getLedColour(int index) const;
     const LedFrame& ledFrame() const { return ledFrame_; }
     virtual void connect() {}
+    // The system goes to sleep: drop what is known of the device's memory (read again at
+    // resume through connect).
+    virtual void forgetDeviceState() {}
     virtual void reloadFromDevice() {}
     virtual void refreshPower() {}
     virtual bool isLinkUp() { return true; }

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   python3 openssl xdg-utils
+  dbus-daemon
   fonts-noto-cjk fonts-dejavu-core fonts-liberation2
 )
 missing=()
