@@ -1,5 +1,6 @@
 #include "devices/device_discovery.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,21 @@ void DeviceDiscovery::wake() {
 void DeviceDiscovery::run(std::stop_token stop) {
     bool firstPassDone = false;
     bool lookAgain = false;  // one more pass a little after a hot-plug notice
+    auto failedWait = kEnumerateRetryFirst;
     while (!stop.stop_requested()) {
         bool retrySoon = lookAgain;
         if (!pass(stop, retrySoon)) {
-            deviceLog("enumerating HID interfaces failed: discovery ends");
-            break;
+            // One failed enumeration must not end discovery for the life of the process: try
+            // again later, waiting longer each time up to a bound (a notice still wakes it).
+            deviceLog("enumerating HID interfaces failed: trying again in " + std::to_string(failedWait.count()) +
+                      " ms");
+            std::unique_lock lock(wake_->mutex);
+            wake_->signal.wait_for(lock, stop, failedWait, [&] { return wake_->pending; });
+            wake_->pending = false;
+            failedWait = std::min(failedWait * 2, kEnumerateRetryMax);
+            continue;
         }
+        failedWait = kEnumerateRetryFirst;
         ++passes_;
         if (!firstPassDone && handlers_.firstPass) {
             ui_.post(handlers_.firstPass);

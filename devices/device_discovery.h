@@ -29,6 +29,9 @@ public:
     // hot-plug notice is followed by one more pass after this long as well.
     static constexpr UiDispatcher::Millis kProbeRetry{1000};
     static constexpr UiDispatcher::Millis kSendTimeout{5000};
+    // A failed enumeration is tried again after this long, doubling up to the bound.
+    static constexpr UiDispatcher::Millis kEnumerateRetryFirst{500};
+    static constexpr UiDispatcher::Millis kEnumerateRetryMax{30000};
 
     DeviceDiscovery(std::shared_ptr<HidBackend> backend, SlotList& slots, UiDispatcher& ui, Handlers handlers);
     ~DeviceDiscovery();

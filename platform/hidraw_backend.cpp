@@ -1,6 +1,9 @@
 #include "platform/hidraw_backend.h"
 
 #include <fcntl.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -155,6 +158,14 @@ bool HidrawBackend::resolve(const std::string& path, HidrawNodeInfo& info, int& 
 
 int HidrawBackend::openNode(const std::string& node, int openFlags) { return ::open(node.c_str(), openFlags); }
 
+bool HidrawBackend::openedDeviceIds(int fd, uint16_t& vendor, uint16_t& product) {
+    hidraw_devinfo raw{};
+    if (::ioctl(fd, HIDIOCGRAWINFO, &raw) != 0) return false;
+    vendor = uint16_t(raw.vendor);
+    product = uint16_t(raw.product);
+    return true;
+}
+
 std::unique_ptr<HidConnection> HidrawBackend::open(const std::string& path, const HidOpenFlags& flags) {
     HidrawNodeInfo info;
     int index = 0;
@@ -163,6 +174,14 @@ std::unique_ptr<HidConnection> HidrawBackend::open(const std::string& path, cons
     const int access = flags.write ? (flags.read ? O_RDWR : O_WRONLY) : O_RDONLY;
     const int fd = openNode(info.node, access | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
+    // Between the name check and the open the node may have gone to the next device plugged
+    // in (node numbers are reused): the opened descriptor must be the device the path names.
+    uint16_t vendor = 0, product = 0;
+    if (openedDeviceIds(fd, vendor, product) &&
+        (vendor != info.attributes.vendorId || product != info.attributes.productId)) {
+        ::close(fd);
+        return nullptr;
+    }
     auto connection = std::make_unique<HidrawConnection>(fd, info.attributes, std::move(info.descriptor), index,
                                                          info.usesReportIds);
     if (!connection->valid()) return nullptr;

@@ -39,6 +39,9 @@ public:
 protected:
     // Opens the device node with open(2) flags; returns the descriptor or -1.
     virtual int openNode(const std::string& node, int openFlags);
+    // The ids of the device behind an opened node (HIDIOCGRAWINFO); false when the descriptor
+    // cannot tell (not a hidraw node).
+    virtual bool openedDeviceIds(int fd, uint16_t& vendor, uint16_t& product);
 
 private:
     // The node name of a path, when the path is one of this backend's and still names that

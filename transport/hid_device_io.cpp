@@ -162,8 +162,8 @@ void HidDeviceIo::close() {
     releaseOpenState();
     {
         // Woken transfers return at once; the bound only guards against a backend that hangs.
-        std::unique_lock lock(pendingMutex_);
-        transferEnded_.wait_for(lock, kTransferLeaveLimit, [&] { return !readPending_ && !writePending_; });
+        std::unique_lock lock(pending_->mutex);
+        pending_->ended.wait_for(lock, kTransferLeaveLimit, [&] { return !pending_->read && !pending_->write; });
     }
     caps_ = HidCaps{};
     for (auto* buffer : {&inputReport_, &outputReport_, &featureReport_}) {
@@ -191,23 +191,26 @@ const TopLevelCollection* HidDeviceIo::topLevelCollection() const {
 // Marks a transfer as pending for its whole run and tells a waiting close() when it ends.
 class HidDeviceIo::PendingTransfer {
 public:
-    PendingTransfer(HidDeviceIo& io, std::atomic<bool>& flag) : io_(io), flag_(flag) { flag_ = true; }
+    PendingTransfer(std::shared_ptr<Pending> pending, std::atomic<bool> Pending::*flag)
+        : pending_(std::move(pending)), flag_(flag) {
+        (*pending_).*flag_ = true;
+    }
     ~PendingTransfer() {
-        // Notified under the lock: once close() sees the flag clear, this object is done with io_.
-        std::lock_guard lock(io_.pendingMutex_);
-        flag_ = false;
-        io_.transferEnded_.notify_all();
+        // Notified under the lock: once close() sees the flag clear, this transfer is done.
+        std::lock_guard lock(pending_->mutex);
+        (*pending_).*flag_ = false;
+        pending_->ended.notify_all();
     }
     PendingTransfer(const PendingTransfer&) = delete;
     PendingTransfer& operator=(const PendingTransfer&) = delete;
 
 private:
-    HidDeviceIo& io_;
-    std::atomic<bool>& flag_;
+    std::shared_ptr<Pending> pending_;  // outlives the HidDeviceIo when a backend never returns
+    std::atomic<bool> Pending::*flag_;
 };
 
 int HidDeviceIo::readReport(uint8_t* buffer, size_t length, size_t* bytesRead, int timeoutMs) {
-    PendingTransfer pending(*this, readPending_);
+    PendingTransfer pending(pending_, &Pending::read);
     if (bytesRead) *bytesRead = 0;
     const auto state = openState();
     if (!state || !buffer || length == 0) return 0;
@@ -232,7 +235,7 @@ int HidDeviceIo::readReport(uint8_t* buffer, size_t length, size_t* bytesRead, i
 }
 
 int HidDeviceIo::writeReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs) {
-    PendingTransfer pending(*this, writePending_);
+    PendingTransfer pending(pending_, &Pending::write);
     if (bytesWritten) *bytesWritten = 0;
     const auto state = openState();
     if (!state || !buffer || length == 0) return 0;

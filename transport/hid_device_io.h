@@ -77,8 +77,8 @@ public:
     uint32_t collectionNumber() const { return collectionNumber_; }
     std::vector<uint8_t>& inputReportBuffer() { return inputReport_; }
     std::vector<HidDataItem>& inputDataItems() { return inputItems_; }
-    bool readPending() const { return readPending_; }
-    bool writePending() const { return writePending_; }
+    bool readPending() const { return pending_->read; }
+    bool writePending() const { return pending_->write; }
 
     // The parsed descriptor of the open interface (nullptr when closed), and this interface's
     // collection in it (valid until the next close or open; hold reportDescriptor() to keep it).
@@ -105,11 +105,16 @@ private:
     std::vector<HidDataItem> inputItems_, outputItems_, featureItems_;
     uint32_t interfaceNumber_ = 0;
     uint32_t collectionNumber_ = 0;
-    std::atomic<bool> readPending_{false};
-    std::atomic<bool> writePending_{false};
-    // close() waits for woken transfers to leave before it frees the buffers they may write to.
-    std::mutex pendingMutex_;
-    std::condition_variable transferEnded_;
+    // Which transfers are running. close() waits for woken transfers to leave before it frees
+    // the buffers they may write to; shared with the transfers, because a backend that stays
+    // blocked past that bounded wait must not find these freed when it finally returns.
+    struct Pending {
+        std::atomic<bool> read{false};
+        std::atomic<bool> write{false};
+        std::mutex mutex;
+        std::condition_variable ended;
+    };
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
     class PendingTransfer;
 };
 

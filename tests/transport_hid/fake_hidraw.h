@@ -139,6 +139,12 @@ public:
         std::lock_guard lock(mutex_);
         return lastOpenFlags_;
     }
+    // The node now belongs to another device than its sysfs entry said when it was looked up
+    // (a node number reused between the check and the open).
+    void reuseNode(const std::string& node, uint16_t vendor, uint16_t product) {
+        std::lock_guard lock(mutex_);
+        reused_[node] = {vendor, product};
+    }
 
 protected:
     int openNode(const std::string& node, int openFlags) override {
@@ -148,12 +154,27 @@ protected:
         if (openFlags & O_NONBLOCK) ::fcntl(sv[0], F_SETFL, ::fcntl(sv[0], F_GETFL) | O_NONBLOCK);
         std::lock_guard lock(mutex_);
         peers_[node].push_back(sv[1]);
+        nodeOfFd_[sv[0]] = node;
         lastOpenFlags_ = openFlags;
         return sv[0];
     }
 
+    bool openedDeviceIds(int fd, uint16_t& vendor, uint16_t& product) override {
+        std::lock_guard lock(mutex_);
+        auto node = nodeOfFd_.find(fd);
+        if (node == nodeOfFd_.end()) return false;
+        auto ids = reused_.find(node->second);
+        // A socket pair cannot say whose it is: as a node that is not hidraw.
+        if (ids == reused_.end()) return false;
+        vendor = ids->second.first;
+        product = ids->second.second;
+        return true;
+    }
+
 private:
     mutable std::mutex mutex_;
+    std::map<std::string, std::pair<uint16_t, uint16_t>> reused_;
+    std::map<int, std::string> nodeOfFd_;
     std::map<std::string, std::vector<int>> peers_;
     int lastOpenFlags_ = 0;
 };

@@ -104,6 +104,15 @@ TEST_F(HidrawIo, OpenLearnsTheCollectionsLayout) {
     EXPECT_EQ(consumer.caps().inputReportByteLength, 3);
 }
 
+TEST_F(HidrawIo, ANodeReusedByAnotherDeviceBetweenCheckAndOpenIsRefused) {
+    backend_->reuseNode(mouseNode(), 0x0C76, 0x1630);
+    HidDeviceIo io(backend_);
+    EXPECT_EQ(io.open(vendorPath(), true, true, true, false), 0);
+    EXPECT_FALSE(io.isOpen());
+    backend_->reuseNode(mouseNode(), 0x320F, 0x2273);
+    EXPECT_EQ(io.open(vendorPath(), true, true, true, false), 1);
+}
+
 TEST_F(HidrawIo, RefusesPathsThatDoNotNameThisDevice) {
     HidDeviceIo io(backend_);
     const std::string refused[] = {
