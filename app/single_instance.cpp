@@ -1,7 +1,14 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +40,55 @@ bool ensurePrivateDir(const QString& path) {
     return true;
 }
 
-bool answers(const QString& socketPath) {
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    const bool connected = probe.waitForConnected(kProbeTimeoutMs);
-    probe.abort();
-    return connected;
+enum class SocketProbe { answers, refused, missing, busy };
+
+// Whether an instance owns the socket. Only a refused connection means nobody listens there
+// (a file left by a crashed instance); a full backlog, a stopped or busy instance and a timeout
+// all mean it is alive, and its socket must stay.
+SocketProbe probe(const QString& socketPath) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return SocketProbe::busy;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return SocketProbe::busy;
+    }
+    SocketProbe result = SocketProbe::answers;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        if (error == ECONNREFUSED) {
+            result = SocketProbe::refused;
+        } else if (error == ENOENT) {
+            result = SocketProbe::missing;
+        } else if (error == EINPROGRESS) {
+            pollfd ready{fd, POLLOUT, 0};
+            int soError = 0;
+            socklen_t length = sizeof soError;
+            if (::poll(&ready, 1, kProbeTimeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length) == 0) {
+                result = soError == 0 ? SocketProbe::answers : soError == ECONNREFUSED ? SocketProbe::refused : SocketProbe::busy;
+            } else {
+                result = SocketProbe::busy;
+            }
+        } else {
+            result = SocketProbe::busy;  // EAGAIN: its backlog is full
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// The peer's user, from the kernel; -1 when it cannot be told.
+long long peerUid(QLocalSocket* socket) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return -1;
+    }
+    return credentials.uid;
 }
 
 }  // namespace
@@ -47,14 +97,17 @@ QString SingleInstance::defaultSocketPath() {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString folder = (!base.isEmpty() && QFileInfo(base).isDir())
                          ? base + QStringLiteral("/vizor-udaru")
-                         : QStringLiteral("/tmp/vizor-udaru-%1").arg(::getuid());
+                         : QDir::homePath() + QStringLiteral("/.vizor-udaru");
     return folder + QStringLiteral("/instance.sock");
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), socketPath_(std::move(socketPath)) {
-    stallTimer_.setInterval(kPartialFrameLimitMs);
-    connect(&stallTimer_, &QTimer::timeout, this, &SingleInstance::dropStalledPeers);
+    : QObject(parent), socketPath_(std::move(socketPath)) {}
+
+void SingleInstance::setPeerLimits(int partialFrameMs, int idleMs, int evictableIdleMs) {
+    partialFrameLimitMs_ = partialFrameMs;
+    idlePeerLimitMs_ = idleMs;
+    evictableIdleMs_ = evictableIdleMs;
 }
 
 SingleInstance::~SingleInstance() {
@@ -74,11 +127,17 @@ SingleInstance::Role SingleInstance::claim() {
     QLockFile lock(folder + QStringLiteral("/instance.lock"));
     lock.setStaleLockTime(10000);
     const bool locked = lock.tryLock(3000);
-    if (answers(socketPath_)) {
+    const SocketProbe found = probe(socketPath_);
+    if (found == SocketProbe::answers || found == SocketProbe::busy) {
+        if (found == SocketProbe::busy) {
+            packetlog::text("single instance: the running instance is busy; its socket is kept");
+        }
         return Role::second;
     }
-    // Nobody answers: whatever file is there was left by a crashed instance.
-    QLocalServer::removeServer(socketPath_);
+    if (found == SocketProbe::refused) {
+        // Nobody listens: the file was left by a crashed instance.
+        QLocalServer::removeServer(socketPath_);
+    }
     const bool listening = listen();
     if (locked) {
         lock.unlock();
@@ -102,19 +161,55 @@ bool SingleInstance::listen() {
 
 void SingleInstance::acceptPeers() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (peers_.size() >= kMaxPeers) {
+        if (!acceptPeer(socket)) {
             socket->abort();
             socket->deleteLater();
-            continue;
         }
-        peers_.insert(socket, Peer{});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readPeer(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { dropPeer(socket); });
-        readPeer(socket);  // data may already be waiting
     }
-    if (!stallTimer_.isActive() && !peers_.isEmpty()) {
-        stallTimer_.start();
+}
+
+bool SingleInstance::acceptPeer(QLocalSocket* socket) {
+    // The folder is private already; the kernel's word on the peer is checked all the same.
+    if (peerUid(socket) != static_cast<long long>(::getuid())) {
+        packetlog::text("single instance: connection of another user refused");
+        return false;
     }
+    if (peers_.size() >= kMaxPeers && !makeRoom()) {
+        return false;
+    }
+    Peer peer;
+    peer.stall = new QTimer(socket);
+    peer.stall->setSingleShot(true);
+    peer.stall->setInterval(partialFrameLimitMs_);
+    connect(peer.stall, &QTimer::timeout, this, [this, socket] { dropPeer(socket, "unfinished frame"); });
+    peer.idle = new QTimer(socket);
+    peer.idle->setSingleShot(true);
+    peer.idle->setInterval(idlePeerLimitMs_);
+    connect(peer.idle, &QTimer::timeout, this, [this, socket] { dropPeer(socket, "idle"); });
+    peer.idle->start();
+    peer.lastTraffic.start();
+    peers_.insert(socket, peer);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readPeer(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { dropPeer(socket); });
+    readPeer(socket);  // data may already be waiting
+    return true;
+}
+
+bool SingleInstance::makeRoom() {
+    QLocalSocket* longestIdle = nullptr;
+    qint64 idleFor = -1;
+    for (auto it = peers_.begin(); it != peers_.end(); ++it) {
+        if (it->lastTraffic.elapsed() > idleFor) {
+            idleFor = it->lastTraffic.elapsed();
+            longestIdle = it.key();
+        }
+    }
+    // Busy connections are never pushed out by newcomers: a flood of connects cannot take over.
+    if (!longestIdle || idleFor < evictableIdleMs_) {
+        return false;
+    }
+    dropPeer(longestIdle, "idle, making room");
+    return true;
 }
 
 void SingleInstance::readPeer(QLocalSocket* socket) {
@@ -123,6 +218,10 @@ void SingleInstance::readPeer(QLocalSocket* socket) {
         return;
     }
     const QByteArray bytes = socket->readAll();
+    if (!bytes.isEmpty()) {
+        it->lastTraffic.start();
+        it->idle->start();
+    }
     it->reader.feed({reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
     std::vector<InstanceMessage> complete;
     while (auto message = it->reader.next()) {
@@ -133,12 +232,11 @@ void SingleInstance::readPeer(QLocalSocket* socket) {
         dropPeer(socket);
         return;
     }
-    if (it->reader.hasPartialFrame()) {
-        if (!it->partialSince.isValid()) {
-            it->partialSince.start();
-        }
-    } else {
-        it->partialSince.invalidate();
+    // The bound is per frame: a slow peer that completes its frames is served.
+    if (!it->reader.hasPartialFrame()) {
+        it->stall->stop();
+    } else if (!complete.empty() || !it->stall->isActive()) {
+        it->stall->start();
     }
     const auto connection = reinterpret_cast<quintptr>(socket);
     for (const InstanceMessage& message : complete) {
@@ -146,44 +244,47 @@ void SingleInstance::readPeer(QLocalSocket* socket) {
     }
 }
 
-void SingleInstance::dropStalledPeers() {
-    QList<QLocalSocket*> stalled;
-    for (auto it = peers_.begin(); it != peers_.end(); ++it) {
-        if (it->partialSince.isValid() && it->partialSince.hasExpired(kPartialFrameLimitMs)) {
-            stalled.push_back(it.key());
-        }
-    }
-    for (QLocalSocket* socket : stalled) {
-        dropPeer(socket);
-    }
-    if (peers_.isEmpty()) {
-        stallTimer_.stop();
-    }
-}
-
-void SingleInstance::dropPeer(QLocalSocket* socket) {
-    if (peers_.remove(socket) == 0) {
+void SingleInstance::dropPeer(QLocalSocket* socket, const char* why) {
+    auto it = peers_.find(socket);
+    if (it == peers_.end()) {
         return;
+    }
+    it->stall->stop();
+    it->idle->stop();
+    peers_.erase(it);
+    if (why) {
+        packetlog::text(std::string("single instance: connection closed: ") + why);
     }
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
 }
 
+void SingleInstance::writeToPeer(QLocalSocket* socket, const std::vector<uint8_t>& frame) {
+    auto it = peers_.find(socket);
+    if (it == peers_.end()) {
+        return;
+    }
+    // A peer that does not read what it is sent would make us hold it all: it is let go.
+    if (socket->bytesToWrite() + static_cast<qint64>(frame.size()) > kMaxUnsentBytes) {
+        dropPeer(socket, "not reading its replies");
+        return;
+    }
+    socket->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+    it->lastTraffic.start();
+    it->idle->start();
+}
+
 void SingleInstance::broadcast(const InstanceMessage& message) {
     const std::vector<uint8_t> frame = encodeInstanceMessage(message);
-    for (auto it = peers_.begin(); it != peers_.end(); ++it) {
-        it.key()->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+    for (QLocalSocket* socket : peers_.keys()) {
+        writeToPeer(socket, frame);
     }
 }
 
 void SingleInstance::reply(quintptr connection, const InstanceMessage& message) {
-    auto* socket = reinterpret_cast<QLocalSocket*>(connection);
-    if (!peers_.contains(socket)) {
-        return;  // gone meanwhile
-    }
-    const std::vector<uint8_t> frame = encodeInstanceMessage(message);
-    socket->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+    // Gone meanwhile: nothing to do (writeToPeer looks it up).
+    writeToPeer(reinterpret_cast<QLocalSocket*>(connection), encodeInstanceMessage(message));
 }
 
 bool SingleInstance::sendTo(const QString& socketPath, const InstanceMessage& message, int timeoutMs) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
 #include "app/instance_protocol.h"
 
 class QLocalServer;
@@ -25,7 +27,8 @@ public:
         unguarded, // no socket could be set up: run anyway, as a first instance without the guard
     };
 
-    // $XDG_RUNTIME_DIR/vizor-udaru/instance.sock, or a private folder under /tmp without it.
+    // $XDG_RUNTIME_DIR/vizor-udaru/instance.sock, or without it $HOME/.vizor-udaru/instance.sock
+    // (a folder no other user can have made first, as one under /tmp could be).
     static QString defaultSocketPath();
 
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
@@ -43,7 +46,18 @@ public:
     void reply(quintptr connection, const InstanceMessage& message);
 
     static constexpr int kMaxPeers = 16;
+    // A frame left unfinished this long closes its connection (counted from its first byte).
     static constexpr int kPartialFrameLimitMs = 2000;
+    // A connection with no traffic either way this long is closed; when all kMaxPeers are
+    // taken, a new connection also closes the one idle longest (if idle for kEvictableIdleMs).
+    static constexpr int kIdlePeerLimitMs = 60000;
+    static constexpr int kEvictableIdleMs = 2000;
+    // Bytes written to a peer that it has not taken yet; past this it is dropped.
+    static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
+
+    // Shorter bounds for tests.
+    void setPeerLimits(int partialFrameMs, int idleMs, int evictableIdleMs);
+    int peerCount() const { return static_cast<int>(peers_.size()); }
 
 signals:
     void received(const vizor::InstanceMessage& message, quintptr connection);
@@ -51,19 +65,25 @@ signals:
 private:
     struct Peer {
         InstanceFrameReader reader;
-        QElapsedTimer partialSince;
+        QTimer* stall = nullptr;  // runs while a frame is unfinished; restarted per frame
+        QTimer* idle = nullptr;   // restarted by traffic either way
+        QElapsedTimer lastTraffic;
     };
 
     bool listen();
     void acceptPeers();
+    bool acceptPeer(QLocalSocket* socket);
+    bool makeRoom();
     void readPeer(QLocalSocket* socket);
-    void dropStalledPeers();
-    void dropPeer(QLocalSocket* socket);
+    void writeToPeer(QLocalSocket* socket, const std::vector<uint8_t>& frame);
+    void dropPeer(QLocalSocket* socket, const char* why = nullptr);
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;
     QHash<QLocalSocket*, Peer> peers_;
-    QTimer stallTimer_;
+    int partialFrameLimitMs_ = kPartialFrameLimitMs;
+    int idlePeerLimitMs_ = kIdlePeerLimitMs;
+    int evictableIdleMs_ = kEvictableIdleMs;
 };
 
 }  // namespace vizor
