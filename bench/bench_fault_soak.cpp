@@ -88,7 +88,9 @@ struct Soak {
         return true;
     }
     void arrive() {
-        settle([&] { return shown(); });
+        // Through the receiver the entry shows only once the mouse answered (after the connect
+        // timer): wait for the opened link instead.
+        settle([&] { return mouse() && mouse()->connected(); });
         loop.advance(3000ms);  // the connect timer, and the receiver's link probe
         settle([&] { return true; });
     }
@@ -203,8 +205,10 @@ struct Soak {
         for (size_t i = 0; i < device.stages.size(); ++i)
             differ += i >= stages.size() || !(stages[i] == device.stages[i]);
         differ += onDisk.activeStage() != device.activeStage;
+        // The settings the record carries (debounce is not among them: it stays in the profile).
         for (MouseSetting s : {MouseSetting::pollingRate, MouseSetting::keyDelay, MouseSetting::dormancy,
-                               MouseSetting::motionSync, MouseSetting::antiShake})
+                               MouseSetting::motionSync, MouseSetting::liftOffHeight, MouseSetting::linearCalibration,
+                               MouseSetting::rippleControl})
             differ += onDisk.settings().get(s) != device.settings.get(s);
         return differ;
     }
