@@ -130,7 +130,7 @@ SingleInstance::Role SingleInstance::claim() {
     const SocketProbe found = probe(socketPath_);
     if (found == SocketProbe::answers || found == SocketProbe::busy) {
         if (found == SocketProbe::busy) {
-            packetlog::text("single instance: the running instance is busy; its socket is kept");
+            logging::text("single instance: the running instance is busy; its socket is kept");
         }
         return Role::second;
     }
@@ -171,7 +171,7 @@ void SingleInstance::acceptPeers() {
 bool SingleInstance::acceptPeer(QLocalSocket* socket) {
     // The folder is private already; the kernel's word on the peer is checked all the same.
     if (peerUid(socket) != static_cast<long long>(::getuid())) {
-        packetlog::text("single instance: connection of another user refused");
+        logging::text("single instance: connection of another user refused");
         return false;
     }
     if (peers_.size() >= kMaxPeers && !makeRoom()) {
@@ -253,7 +253,7 @@ void SingleInstance::dropPeer(QLocalSocket* socket, const char* why) {
     it->idle->stop();
     peers_.erase(it);
     if (why) {
-        packetlog::text(std::string("single instance: connection closed: ") + why);
+        logging::text(std::string("single instance: connection closed: ") + why);
     }
     socket->disconnect(this);
     socket->abort();

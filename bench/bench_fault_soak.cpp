@@ -22,7 +22,8 @@
 #include "profiles/json_file_store.h"
 #include "profiles/profile_store.h"
 #include "sim/simulator.h"
-#include "transport/packet_log.h"
+#include "source_data_dir.h"
+#include "logging/log.h"
 
 namespace vizor {
 namespace {
@@ -53,7 +54,7 @@ struct Soak {
     size_t exchanges = 0, faults = 0, overBound = 0, operations = 0, replugs = 0;
 
     explicit Soak(SimModel m) : model(m) {
-        packetlog::off();
+        logging::off();
         folder = (fs::temp_directory_path() / ("vizor-soak-" + std::to_string(::getpid()) + "-" +
                                                 std::to_string(static_cast<int>(m))))
                      .string() + "/";

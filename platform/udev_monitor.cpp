@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "transport/packet_log.h"
+#include "logging/log.h"
 #include <sys/eventfd.h>
 #include <unistd.h>
 #endif
@@ -51,7 +51,7 @@ struct UdevMonitor::Impl {
             if (::poll(&stopped, 1, static_cast<int>(wait.count())) > 0)
                 return false;
             const bool ok = openMonitor(attempt % 2 == 1);
-            packetlog::text(ok ? "udev monitor: opened again" : "udev monitor: cannot be opened again, retrying");
+            logging::text(ok ? "udev monitor: opened again" : "udev monitor: cannot be opened again, retrying");
             if (onChange)
                 onChange();
             if (ok)
@@ -71,7 +71,7 @@ struct UdevMonitor::Impl {
             // An error of poll itself or of the socket (POLLERR, POLLHUP, POLLNVAL without data)
             // would make every later poll return at once: never loop on it.
             if (ready < 0 || !(fds[0].revents & POLLIN)) {
-                packetlog::text(ready < 0 ? "udev monitor: poll failed, opening the monitor again"
+                logging::text(ready < 0 ? "udev monitor: poll failed, opening the monitor again"
                                           : "udev monitor: socket error, opening the monitor again");
                 if (!reopen(onChange))
                     return;

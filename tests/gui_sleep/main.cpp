@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/resource_manager.h"
+#include "ui/resource_manager.h"
 #include "controls/register_controls.h"
+#include "source_data_dir.h"
 #include "private_bus.h"
 
 int main(int argc, char* argv[]) {

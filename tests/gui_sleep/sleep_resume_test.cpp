@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session_watcher.h"
-#include "app/ui/button.h"
+#include "ui/button.h"
 #include "devices/stored_mouse_profile.h"
 #include "gui_device_rig.h"
 #include "private_bus.h"
