@@ -236,7 +236,9 @@ TEST_F(VizorctlSim, CommandsReachTheProgramAndErrorsSayWhy) {
 
 TEST_F(VizorctlSim, FaultQueuedFromTheStartOfAOneShotRun) {
     CtlRun r = vizorctl("--simulate=mouse-cable --sim-fault=mouse-cable:unplug:0 mouse show");
-    EXPECT_NE(r.out.find("\"link\" : \"none\""), std::string::npos) << "the mouse went at its first packet: " << r.out;
+    // The mouse went at its first packet: nothing was read, so nothing is shown as the mouse's.
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("could not read the mouse"), std::string::npos) << r.err;
     r = vizorctl("--simulate=mouse-cable --sim-fault=mouse-cable:melt mouse show");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("unknown fault"), std::string::npos) << r.err;
