@@ -1,7 +1,8 @@
 #include "app/app_paths.h"
 
 #include <cstdlib>
-#include "source_data_dir.h"
+
+#include "profiles/data_paths.h"
 
 namespace vizor {
 namespace {
@@ -30,16 +31,8 @@ std::filesystem::path appDataRoot() {
     return xdgDir("XDG_DATA_HOME", ".local/share") / kAppTitle;
 }
 
-std::filesystem::path programDataDir(const std::filesystem::path& programDir) {
-    if (const char* value = std::getenv("VIZOR_DATA_DIR"); value && *value) {
-        return value;
-    }
-    std::error_code error;
-    const auto installed = programDir / ".." / "share" / "vizor-udaru";
-    if (std::filesystem::is_directory(installed / "skin", error)) {
-        return std::filesystem::weakly_canonical(installed, error);
-    }
-    return VIZOR_SOURCE_DATA_DIR;
+std::filesystem::path programDataDir() {
+    return dataDirectory();
 }
 
 }  // namespace vizor

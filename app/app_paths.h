@@ -11,8 +11,7 @@ inline constexpr const char* kAppTitle = "VELDO Vizor Udaru";
 std::filesystem::path appConfigDir();
 // $XDG_DATA_HOME (default ~/.local/share) + "/VELDO Vizor Udaru": the application data root.
 std::filesystem::path appDataRoot();
-// The delivered data (skin, DefaultData, languages, Font): $VIZOR_DATA_DIR when set, the installed
-// share folder next to the program when present, else the source tree's data folder.
-std::filesystem::path programDataDir(const std::filesystem::path& programDir);
+// The delivered data (skin, DefaultData, languages): profiles/data_paths.h decides where it is.
+std::filesystem::path programDataDir();
 
 }  // namespace vizor

@@ -27,6 +27,15 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    // Answered before Qt starts, so they work without a display (man pages are made from --help).
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            std::cout << (argument == "--version" ? std::string("vizor-udaru " VIZOR_VERSION "\n")
+                                                  : vizor::programUsage());
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     application.setApplicationName(QString::fromUtf8(vizor::kAppTitle));
     application.setQuitOnLastWindowClosed(false);  // the window hides to the tray
@@ -43,10 +52,6 @@ int main(int argc, char* argv[]) {
         std::cerr << options.error << "\n" << vizor::programUsage();
         return 2;
     }
-    if (options.help) {
-        std::cout << vizor::programUsage();
-        return 0;
-    }
 
     vizor::SingleInstance instance(vizor::SingleInstance::defaultSocketPath());
     const auto role = instance.claim();
@@ -62,7 +67,7 @@ int main(int argc, char* argv[]) {
     }
 
     const QString dataDir = QString::fromStdString(
-        vizor::programDataDir(QCoreApplication::applicationDirPath().toStdString()).string());
+        vizor::programDataDir().string());
     vizor::PrivateFonts fonts(dataDir);
 
     vui::CResourceManager& resources = vui::CResourceManager::Instance();
@@ -81,7 +86,7 @@ int main(int argc, char* argv[]) {
 
     int code = 0;
     {
-        vizor::CMainWnd window({dataDir, vizor::defaultLanguageSettingsFile(), &instance});
+        vizor::CMainWnd window({dataDir, vizor::defaultLanguageSettingsFile(), &instance, options.hidden});
         window.Create(nullptr, QString::fromUtf8(vizor::kAppTitle));
         window.CenterWindow();
         // A session that ends the program gets the tray's "exit": workers stopped, code 0.

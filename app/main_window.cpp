@@ -252,6 +252,10 @@ void CMainWnd::onTimer(int id) {
     switch (id) {
         case mainTimer::kShowWindow:
             fitWindow();
+            if (config_.startHidden) {
+                packetlog::text("main window kept in the tray");
+                break;
+            }
             ShowWindow(true);
             GetPaintManager().NeedUpdate();
             logging::text("main window shown");

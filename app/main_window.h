@@ -56,6 +56,7 @@ struct MainWindowConfig {
     QString dataDir;                      // skin, languages, DefaultData, Font
     std::filesystem::path settingsFile;   // the saved language
     SingleInstance* instance = nullptr;   // where the named messages arrive and go out
+    bool startHidden = false;             // started with the session: stay in the tray until asked
 };
 
 class CMainWnd : public vui::WindowImplBase {

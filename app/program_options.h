@@ -8,7 +8,9 @@ namespace vizor {
 
 struct ProgramOptions {
     bool help = false;
-    std::string error;  // non-empty: the command line is wrong
+    bool version = false;
+    bool hidden = false;  // start in the tray without showing the window (the session's autostart)
+    std::string error;    // non-empty: the command line is wrong
 };
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments);

@@ -16,6 +16,7 @@ struct CliContext {
     std::shared_ptr<HidBackend> backend;
     std::ostream& out;
     std::ostream& err;
+    bool simulated = false;  // the backend is the device simulator
 };
 
 struct CliCommand {
@@ -39,5 +40,7 @@ int runSim(CliContext& context, const std::vector<std::string>& args);
 int runUpdate(CliContext& context, const std::vector<std::string>& args);
 int runHeadset(CliContext& context, const std::vector<std::string>& args);
 int runMousePad(CliContext& context, const std::vector<std::string>& args);
+int runDoctor(CliContext& context, const std::vector<std::string>& args);
+int runReplay(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

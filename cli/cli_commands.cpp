@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 8> kCommands{{
+const std::array<CliCommand, 10> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -35,6 +35,14 @@ const std::array<CliCommand, 8> kCommands{{
      "drive the simulator of a running program (the GUI, or vizorctl on --simulate): exit 1 when none listens, "
      "2 for bad arguments",
      runSim, false},
+    {"doctor", "[--json]",
+     "checks what stops the suite (udev rule, device access, devices answering, folders, session): one line "
+     "each, with the command that fixes it; exit 1 when something is wrong",
+     runDoctor},
+    {"replay", "[--device=MODEL] [--state=FILE] [--mouse-off] LOG",
+     "feeds a packet log (VIZOR_LOG) to the simulator: per exchange, a malformed request or a reply other than "
+     "the simulated device's; exit 1 on any",
+     runReplay, false},
 }};
 
 }  // namespace

@@ -9,12 +9,15 @@
 namespace {
 
 void printHelp(std::ostream& out) {
-    out << "usage: vizorctl [options] COMMAND [arguments]\n\ncommands:\n";
+    out << "usage: vizorctl [options] COMMAND [arguments]\n\n"
+        << "The VELDO gaming peripherals from the command line, through the same device code as vizor-udaru.\n"
+        << "Without --simulate it talks to the devices' hidraw nodes (see vizorctl doctor).\n\ncommands:\n";
     for (const vizor::cli::CliCommand& c : vizor::cli::commands()) {
         std::string head = std::string(c.name) + (c.usage.empty() ? "" : " " + std::string(c.usage));
         out << "  " << head << "\n      " << c.summary << "\n";
     }
-    out << "\noptions:\n" << vizor::backendOptionsHelp() << "  --help              this text\n"
+    out << "\noptions:\n" << vizor::backendOptionsHelp() << "  --version           the version\n"
+        << "  --help              this text\n"
         << "\nVIZOR_LOG=FILE logs every command packet to FILE (default: stderr; \"off\": nowhere).\n";
 }
 
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") {
             printHelp(std::cout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "vizorctl " VIZOR_VERSION "\n";
             return 0;
         }
     }
@@ -52,6 +59,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    vizor::cli::CliContext context{selected.backend, std::cout, std::cerr};
+    vizor::cli::CliContext context{selected.backend, std::cout, std::cerr, selected.simulator != nullptr};
     return command->run(context, {args.begin() + 1, args.end()});
 }

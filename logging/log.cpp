@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace vizor::logging {
 namespace {
@@ -61,11 +62,15 @@ public:
 
     bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
-    void write(std::string_view block)
+    void write(std::string_view block, std::string_view sourceLine = {})
     {
         std::lock_guard lock(mutex_);
         if (!out_)
             return;
+        if (!sourceLine.empty() && sourceLine != lastSourceLine_) {
+            lastSourceLine_ = sourceLine;
+            std::fwrite(sourceLine.data(), 1, sourceLine.size(), out_);
+        }
         std::fwrite(block.data(), 1, block.size(), out_);
         std::fflush(out_);
     }
@@ -77,11 +82,13 @@ private:
             std::fclose(out_);
         ownsFile_ = false;
         out_ = nullptr;
+        lastSourceLine_.clear();  // a new destination names its first source again
     }
 
     std::mutex mutex_;
     FILE* out_ = nullptr;
     bool ownsFile_ = false;
+    std::string lastSourceLine_;
     std::atomic<bool> enabled_{false};
 };
 
@@ -113,6 +120,12 @@ void writeBlock(std::string_view block)
 {
     if (enabled())
         sink().write(block);
+}
+
+void writeBlockFrom(std::string_view sourceLine, std::string_view block)
+{
+    if (enabled())
+        sink().write(block, sourceLine);
 }
 
 }  // namespace vizor::logging

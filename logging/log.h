@@ -19,5 +19,8 @@ bool enabled();
 void text(std::string_view line);
 // Writes a block of whole lines (already ending in '\n') in one piece.
 void writeBlock(std::string_view block);
+// The same, preceded by `sourceLine` (a whole line) when it differs from the one written before
+// the previous such block: a log of packets names their device only when it changes.
+void writeBlockFrom(std::string_view sourceLine, std::string_view block);
 
 }  // namespace vizor::logging

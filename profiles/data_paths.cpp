@@ -31,11 +31,38 @@ std::string homeFolder() {
     return "/tmp";
 }
 
-std::string programSiblingData() {
+fs::path runningProgram() {
     std::error_code error;
     fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
+    return error ? fs::path() : program;
+}
+
+// An installed program keeps its data in <prefix>/share/vizor-udaru beside <prefix>/bin, wherever
+// the prefix was moved to.
+std::string programSiblingData() {
+    const fs::path program = runningProgram();
+    if (program.empty()) return {};
     return (program.parent_path().parent_path() / "share" / "vizor-udaru").string();
+}
+
+// A program (or test) that still lives in the build tree reads the source tree's data, even when
+// a copy of the suite is installed on the machine: edits to data/ show at once.
+bool runFromBuildTree() {
+#ifdef VIZOR_BUILD_TREE_DIR
+    const std::string program = runningProgram().string();
+    const std::string tree = std::string(VIZOR_BUILD_TREE_DIR) + "/";
+    return program.compare(0, tree.size(), tree) == 0;
+#else
+    return false;
+#endif
+}
+
+std::string sourceData() {
+#ifdef VIZOR_SOURCE_DATA_DIR
+    return VIZOR_SOURCE_DATA_DIR;
+#else
+    return "data";
+#endif
 }
 
 std::string ensureFolder(const std::string& path) {
@@ -47,20 +74,18 @@ std::string ensureFolder(const std::string& path) {
 }  // namespace
 
 std::string dataDirectory() {
+    const std::string fromBuildTree = runFromBuildTree() ? sourceData() : std::string();
     std::string candidates[] = {
         environment("VIZOR_DATA_DIR"),
         programSiblingData(),
+        fromBuildTree,
 #ifdef VIZOR_INSTALL_DATA_DIR
         VIZOR_INSTALL_DATA_DIR,
 #endif
     };
     for (const auto& candidate : candidates)
         if (isFolder(candidate + "/DefaultData")) return candidate;
-#ifdef VIZOR_SOURCE_DATA_DIR
-    return VIZOR_SOURCE_DATA_DIR;
-#else
-    return "data";
-#endif
+    return sourceData();
 }
 
 std::string defaultDataFolder() {

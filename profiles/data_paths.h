@@ -9,8 +9,10 @@ namespace vizor {
 
 inline constexpr std::string_view kApplicationFolderName = "VELDO Vizor Udaru";
 
-// The delivered data folder, first found of: $VIZOR_DATA_DIR; <program>/../share/vizor-udaru;
-// the installed data folder; the source tree's data folder. No trailing "/".
+// The delivered data folder (skin, DefaultData, languages, udev), first found of: $VIZOR_DATA_DIR;
+// <program>/../share/vizor-udaru (an installed program, wherever its prefix is); the source tree's
+// data folder for a program run from the build tree; the data folder of the configured install
+// prefix; the source tree's data folder. No trailing "/".
 std::string dataDirectory();
 // dataDirectory() + "/DefaultData/".
 std::string defaultDataFolder();

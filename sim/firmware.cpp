@@ -92,6 +92,12 @@ const std::vector<uint8_t>* DeviceMemory::find(SimArea area) const {
     return it == areas.end() ? nullptr : &it->second;
 }
 
+std::optional<SimArea> commandArea(uint8_t code) {
+    for (const CommandRule& r : kCommandRules)
+        if (r.code == code && r.access != Access::acknowledge) return r.area;
+    return std::nullopt;
+}
+
 FirmwareAnswer answerCommand(DeviceMemory& memory, std::span<const uint8_t, kPacketLength> request) {
     FirmwareAnswer answer;
     const CommandRule* rule = findRule(request[3]);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct FirmwareAnswer {
     bool changedMemory = false;  // a write command stored bytes
     bool persistent = false;     // ... into an area that outlives power-off (not the live light stream)
 };
+
+// The memory area a command code reads or writes; nothing for commands that are only acknowledged
+// and for unknown codes. A chunk of such a command must lie inside the area.
+std::optional<SimArea> commandArea(uint8_t code);
 
 // The device's answer to one command packet (request[0] = report id 4).
 FirmwareAnswer answerCommand(DeviceMemory& memory, std::span<const uint8_t, kPacketLength> request);

@@ -88,7 +88,7 @@ int CommandChannel::exchange(const uint8_t* request, size_t requestLength, uint8
 
     const CommandPacket packet = CommandPacket::fromBytes(request, requestLength);
     if (!quiet)
-        packetlog::packet("命令", packet.data(), CommandPacket::kSize);
+        packetlog::packet("命令", packet.data(), CommandPacket::kSize, io.path());
     {
         std::lock_guard lock(ioLock_);
         size_t written = 0;
@@ -138,7 +138,7 @@ int CommandChannel::exchange(const uint8_t* request, size_t requestLength, uint8
     if (bytesRead)
         *bytesRead = receivedCount;
     if (!quiet)
-        packetlog::packet("返回", received.data(), received.size());
+        packetlog::packet("返回", received.data(), received.size(), io.path());
     return result;
 }
 

@@ -34,7 +34,7 @@ std::string hexLine(const uint8_t* bytes32)
     return line;
 }
 
-void packet(std::string_view heading, const uint8_t* bytes, size_t length)
+void packet(std::string_view heading, const uint8_t* bytes, size_t length, std::string_view source)
 {
     if (!logging::enabled())
         return;
@@ -47,7 +47,10 @@ void packet(std::string_view heading, const uint8_t* bytes, size_t length)
     block += '\n';
     block += hexLine(padded.data() + kLineBytes);
     block += '\n';
-    logging::writeBlock(block);
+    if (source.empty())
+        logging::writeBlock(block);
+    else
+        logging::writeBlockFrom(std::string(kSourcePrefix) + std::string(source) + "\n", block);
 }
 
 }  // namespace vizor::packetlog

@@ -62,8 +62,10 @@ TEST_F(PacketLogFile, ExchangeLogsRequestAndReplyInFixedFormat)
 {
     connect(SimModel::mouseCable, 1);
     ASSERT_EQ(channel.BeginSequence(), kOk);
-    const std::vector<std::string> logged = lines();
-    ASSERT_EQ(logged.size(), 6u);
+    std::vector<std::string> logged = lines();
+    ASSERT_EQ(logged.size(), 7u);
+    EXPECT_EQ(logged[0], "interface " + sim->commandPath(SimModel::mouseCable)) << "names the device first";
+    logged.erase(logged.begin());
     EXPECT_EQ(logged[0], "命令");
     EXPECT_EQ(logged[1],
               "04 01 00 01   00 00 00 00   00 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  "
@@ -77,6 +79,22 @@ TEST_F(PacketLogFile, ExchangeLogsRequestAndReplyInFixedFormat)
     EXPECT_EQ(logged[4], packetlog::hexLine(reply.data()));
     EXPECT_EQ(logged[5], packetlog::hexLine(reply.data() + 32));
     EXPECT_EQ(logged[4].substr(0, 11), "04 " + logged[4].substr(3, 5) + " 01") << "report id and echoed code";
+}
+
+TEST_F(PacketLogFile, InterfaceLineOnlyWhenTheDeviceChanges)
+{
+    connect(SimModel::mouseCable, 1);
+    ASSERT_EQ(channel.BeginSequence(), kOk);
+    ASSERT_EQ(channel.EndSequence(0), kOk);
+    const std::string source = "interface " + sim->commandPath(SimModel::mouseCable);
+    std::vector<std::string> logged = lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), source), 1) << "two exchanges on one device";
+
+    packetlog::packet("命令", nullptr, 0, "another-device");
+    packetlog::packet("命令", nullptr, 0, sim->commandPath(SimModel::mouseCable));
+    logged = lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "interface another-device"), 1);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), source), 2) << "named again after the other device";
 }
 
 TEST_F(PacketLogFile, LightStreamIsQuietAndSkipsFramesWhileBusy)
