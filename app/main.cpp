@@ -17,6 +17,7 @@
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/startup_failure.h"
+#include "platform/autostart.h"
 #include "ui/resource_manager.h"
 #include "sim/backend_selection.h"
 #include "logging/log.h"
@@ -101,6 +102,9 @@ int main(int argc, char* argv[]) {
         auto settingsWindow = std::make_unique<vizor::SettingsWindowLauncher>(window, [&devices] {
             return devices ? vizor::updateTargets(devices->manager()) : vizor::updateTargetsFor({});
         });
+        // "autostart_check": the session starts this program hidden in the tray (off by default).
+        settingsWindow->setAutostart([] { return vizor::autostartEnabled(); },
+                                     [](bool on) { return vizor::setAutostartEnabled(on); });
         code = application.exec();
         settingsWindow.reset();
         devices.reset();
