@@ -253,7 +253,7 @@ void CMainWnd::onTimer(int id) {
         case mainTimer::kShowWindow:
             fitWindow();
             if (config_.startHidden) {
-                packetlog::text("main window kept in the tray");
+                logging::text("main window kept in the tray");
                 break;
             }
             ShowWindow(true);
