@@ -17,7 +17,7 @@ namespace vizor {
 
 // One per folder in this process: a thread-owned recursive lock over the file lock.
 struct FolderLock::Slot {
-    std::recursive_timed_mutex mutex;
+    std::recursive_mutex mutex;
     int fd = -1;     // held while depth > 0
     int depth = 0;   // guarded by mutex
 };
@@ -73,6 +73,19 @@ int lockFile(const std::string& path, std::chrono::steady_clock::time_point dead
     return -1;
 }
 
+// Another thread of this process holds the folder: wait for it with short pauses up to the
+// deadline. A plain recursive mutex with try_lock rather than a timed one, whose clock-based
+// waits the thread sanitizer of this toolchain cannot follow.
+bool lockSlot(FolderLock::Slot& slot, std::chrono::steady_clock::time_point deadline) {
+    auto pause = std::chrono::milliseconds(1);
+    while (!slot.mutex.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(8));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string folderOfPath(const std::string& path) {
@@ -86,7 +99,7 @@ FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds time
     lockPath += kProfileLockFile;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     slot_ = slotFor(lockPath);
-    if (!slot_->mutex.try_lock_until(deadline)) {
+    if (!lockSlot(*slot_, deadline)) {
         error_ = "the profile folder is locked by another thread";
         return;
     }
