@@ -146,16 +146,16 @@ std::optional<SimFault> parseSimFault(std::string_view kind, std::optional<long>
     return fault;
 }
 
-bool parseSimFaultOption(std::string_view spec, SimModel& modelOut, SimFault& faultOut, std::string* error) {
-    const size_t first = spec.find(':');
+bool parseSimFaultOption(std::string_view option, SimModel& modelOut, SimFault& faultOut, std::string* error) {
+    const size_t first = option.find(':');
     if (first == std::string_view::npos)
         return fail(error, "--sim-fault takes MODEL:KIND[:N]");
-    const size_t second = spec.find(':', first + 1);
-    const std::string_view kind = spec.substr(first + 1, second == std::string_view::npos ? spec.npos : second - first - 1);
+    const size_t second = option.find(':', first + 1);
+    const std::string_view kind = option.substr(first + 1, second == std::string_view::npos ? option.npos : second - first - 1);
     std::optional<long> n;
-    if (second != std::string_view::npos && !(n = number(spec.substr(second + 1), 0, kMaxFaultNumber)))
+    if (second != std::string_view::npos && !(n = number(option.substr(second + 1), 0, kMaxFaultNumber)))
         return fail(error, "--sim-fault: N must be a number from 0 to " + std::to_string(kMaxFaultNumber));
-    const std::optional<SimModel> m = model(spec.substr(0, first), error);
+    const std::optional<SimModel> m = model(option.substr(0, first), error);
     if (!m)
         return false;
     const std::optional<SimFault> fault = parseSimFault(kind, n, error);

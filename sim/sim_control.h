@@ -36,7 +36,7 @@ std::optional<SimCommand> parseSimCommand(const std::vector<std::string>& words,
 // the delay in ms for late (required) and the packets answered first for the others.
 std::optional<SimFault> parseSimFault(std::string_view kind, std::optional<long> number, std::string* error);
 // "MODEL:KIND[:N]" of --sim-fault.
-bool parseSimFaultOption(std::string_view spec, SimModel& model, SimFault& fault, std::string* error);
+bool parseSimFaultOption(std::string_view option, SimModel& model, SimFault& fault, std::string* error);
 
 // Carries the command out; the answer line: "ok", "ok " + JSON for status.
 std::string runSimCommand(Simulator& simulator, const SimCommand& command);

@@ -72,7 +72,7 @@ TEST(SimControlLines, EachCommandChangesTheSimulatorOrIsRefused) {
 
 TEST(SimControlLines, FaultOptionTakesModelKindAndNumber) {
     struct Case {
-        const char* spec;
+        const char* option;
         bool ok;
         SimFault::Kind kind;
         int delayMs, packets, after;
@@ -94,15 +94,15 @@ TEST(SimControlLines, FaultOptionTakesModelKindAndNumber) {
         SimModel model{};
         SimFault fault;
         std::string error;
-        ASSERT_EQ(parseSimFaultOption(c.spec, model, fault, &error), c.ok) << c.spec << ": " << error;
+        ASSERT_EQ(parseSimFaultOption(c.option, model, fault, &error), c.ok) << c.option << ": " << error;
         if (!c.ok) {
-            EXPECT_FALSE(error.empty()) << c.spec;
+            EXPECT_FALSE(error.empty()) << c.option;
             continue;
         }
-        EXPECT_EQ(fault.kind, c.kind) << c.spec;
-        EXPECT_EQ(fault.delayMs, c.delayMs) << c.spec;
-        EXPECT_EQ(fault.packets, c.packets) << c.spec;
-        EXPECT_EQ(fault.after, c.after) << c.spec;
+        EXPECT_EQ(fault.kind, c.kind) << c.option;
+        EXPECT_EQ(fault.delayMs, c.delayMs) << c.option;
+        EXPECT_EQ(fault.packets, c.packets) << c.option;
+        EXPECT_EQ(fault.after, c.after) << c.option;
     }
 }
 
