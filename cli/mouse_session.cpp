@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ostream>
 
+#include "cli/find_device.h"
 #include "devices/device_factory.h"
-#include "devices/device_list_entry.h"
 
 namespace vizor::cli {
 namespace {
@@ -25,26 +25,10 @@ MouseSession::MouseSession(CliContext& context)
 MouseSession::~MouseSession() { manager_->stopDiscovery(); }
 
 CPellwickMouseDevice* MouseSession::find() {
-    bool filled = false;
-    int listener = 0;
-    const bool found = loop_.runUntil(
-        [&] {
-            CPellwickMouseDevice* mouse = manager_->mouse();
-            // Arrivals are handled before the first pass ends: no mouse by then, none at all.
-            if (firstPassDone_ && !mouse)
-                return true;
-            if (mouse && listener == 0)
-                listener = mouse->addChangeListener([&, mouse](DeviceChange change) {
-                    if (change == DeviceChange::state && mouse->connected() && mouse->listEntry()->visible())
-                        filled = true;
-                });
-            return filled;
-        },
-        kFindTimeout);
+    const CPellwickUSBDevice* answered = findDevice(
+        *manager_, loop_, firstPassDone_, [this]() -> CPellwickUSBDevice* { return manager_->mouse(); }, kFindTimeout);
     CPellwickMouseDevice* mouse = manager_->mouse();
-    if (mouse && listener)
-        mouse->removeChangeListener(listener);
-    if (!found || !filled || !mouse) {
+    if (!answered || !mouse) {
         context_.err << "vizorctl mouse: no mouse answered (neither on its cable nor through its receiver)\n";
         return nullptr;
     }

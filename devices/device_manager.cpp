@@ -52,7 +52,7 @@ DeviceManager::~DeviceManager() {
 }
 
 std::function<void()> DeviceManager::guarded(std::function<void()> task) {
-    return [life = std::weak_ptr<int>(alive_), task = std::move(task)] {
+    return [life = life_, task = std::move(task)] {
         if (life.lock())
             task();
     };
@@ -62,7 +62,7 @@ void DeviceManager::startDiscovery() {
     if (discovery_)
         return;
     DeviceDiscovery::Handlers handlers;
-    auto life = std::weak_ptr<int>(alive_);
+    auto life = life_;
     handlers.bound = [this, life](int slot) {
         if (life.lock())
             addDevice(slot);

@@ -117,7 +117,9 @@ private:
     bool suspended_ = false;
     std::string profileName_;
     std::function<void()> listChanged_, firstPass_, closeChildWindows_;
+    // Worker threads copy life_ (never written after construction) while the owner resets alive_.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    const std::weak_ptr<int> life_ = alive_;
 };
 
 }  // namespace vizor

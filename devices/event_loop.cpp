@@ -99,10 +99,17 @@ size_t EventLoop::runReady() {
 
 bool EventLoop::runUntil(const std::function<bool()>& done, Millis timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Task task;
     for (;;) {
-        runReady();
+        // The condition is looked at after every task: a caller that starts listening once
+        // something appears must not miss what the next ready task announces.
         if (done())
             return true;
+        while (takeReady(task)) {
+            task();
+            if (done())
+                return true;
+        }
         std::unique_lock lock(mutex_);
         auto wakeAt = deadline;
         TimePoint due;

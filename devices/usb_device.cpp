@@ -201,7 +201,7 @@ void CPellwickUSBDevice::notify(DeviceChange change) {
 }
 
 void CPellwickUSBDevice::postToUi(UiDispatcher::Task task) {
-    ui_.post([life = std::weak_ptr<int>(alive_), task = std::move(task)] {
+    ui_.post([life = life_, task = std::move(task)] {
         if (life.lock())
             task();
     });

@@ -237,7 +237,9 @@ private:
     std::map<int, DeviceChangeListener> listeners_;
     int nextListenerId_ = 1;
     FunctionPages pages_;
+    // Worker threads copy life_ (never written after construction) while the owner resets alive_.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    const std::weak_ptr<int> life_ = alive_;
 };
 
 }  // namespace vizor
