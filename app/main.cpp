@@ -19,6 +19,7 @@
 #include "app/startup_failure.h"
 #include "platform/autostart.h"
 #include "ui/resource_manager.h"
+#include "ui/ui_look.h"
 #include "sim/backend_selection.h"
 #include "logging/log.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     application.setApplicationName(QString::fromUtf8(vizor::kAppTitle));
     application.setQuitOnLastWindowClosed(false);  // the window hides to the tray
+    vui::ApplyDefaultLook();                          // the skin's dark tool tips from the start
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     vizor::BackendOptions backendOptions;

@@ -106,8 +106,11 @@ void CMainWnd::onInstanceMessage(const InstanceMessage& message, quintptr connec
                                 .arg(static_cast<qulonglong>(message.wParam), 0, 16)
                                 .arg(static_cast<qulonglong>(message.lParam), 0, 16)
                                 .toStdString());
-            // Marks the panels active; the window is deliberately not brought forward.
             setApplicationActive(message.lParam != 0);
+            // A second start: the user wants to see the window, wherever it is.
+            if (message.lParam != 0) {
+                showFromTray();
+            }
             break;
         case InstanceMessageKind::settingsRelay:
             if (settings_ && hooks_.settingsRelay) {

@@ -95,6 +95,8 @@ public:
 
     // Lays the window out for its monitor (96 or 144 DPI) and centres it; visibility is kept.
     void fitWindow();
+    // Shows, restores and raises the window, as the tray's show command does.
+    void showFromTray();
     int dpi() const { return dpi_; }
 
     void showTrayMenu();

@@ -68,6 +68,10 @@ void CMainWnd::onTrayLeftClick() {
         }
         return;
     }
+    showFromTray();
+}
+
+void CMainWnd::showFromTray() {
     fitWindow();
     SendMessage(vui::uimsg::kSysCommand, vui::uimsg::kScRestore);
     ShowWindow(true, true);  // brought to the front and given the focus

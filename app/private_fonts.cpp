@@ -10,17 +10,15 @@
 namespace vizor {
 namespace {
 
-struct FontFileRow {
-    const char* programFile;  // under the data folder
-    const char* standIn;      // the Debian font of the same role
-};
-
-// Load order matters only for release order (reverse).
-constexpr std::array<FontFileRow, 4> kFontFiles{{
-    {"Font/Simplified_Chinese.ttf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"},  // CJK display
-    {"Font/Vozezare-Regular.otf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},   // Latin display
-    {"Font/NotoSansThai-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},   // Latin text
-    {"Font/NotoSansCJKtc-Regular.otf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},  // CJK text
+// The program's own font files under the data folder, in load order (released in reverse). A
+// file that is not there is not replaced by loading a system font again: the face names reach
+// the installed stand-ins through the substitutions below (docs/fonts.md), which costs nothing
+// at start-up where parsing two CJK collections a second time cost about 100 ms.
+constexpr std::array<const char*, 4> kFontFiles{{
+    "Font/Simplified_Chinese.ttf",    // CJK display
+    "Font/Vozezare-Regular.otf",      // Latin display
+    "Font/NotoSansThai-Regular.ttf",  // Latin text
+    "Font/NotoSansCJKtc-Regular.otf", // CJK text
 }};
 
 struct FaceRow {
@@ -49,11 +47,8 @@ void installSubstitutions() {
 }  // namespace
 
 PrivateFonts::PrivateFonts(const QString& dataDir) {
-    for (const FontFileRow& row : kFontFiles) {
-        QString path = dataDir + QLatin1Char('/') + QString::fromUtf8(row.programFile);
-        if (!QFile::exists(path)) {
-            path = QString::fromUtf8(row.standIn);
-        }
+    for (const char* file : kFontFiles) {
+        const QString path = dataDir + QLatin1Char('/') + QString::fromUtf8(file);
         ids_.push_back(QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1);
     }
     installSubstitutions();

@@ -9,8 +9,8 @@ namespace vizor {
 
 class PrivateFonts {
 public:
-    // Loads the four fonts from `dataDir`/Font, or their Debian stand-ins when a file is not
-    // there. A font that cannot be loaded is skipped.
+    // Loads those of the four fonts that are in `dataDir`/Font; the others are reached through the
+    // face substitutions (their system stand-ins). A font that cannot be loaded is skipped.
     explicit PrivateFonts(const QString& dataDir);
     ~PrivateFonts();
     PrivateFonts(const PrivateFonts&) = delete;

@@ -186,6 +186,9 @@ constexpr auto kRows = std::to_array<RouteRow>({
     shell(kSlider, "B_light_slider", S::showAudioColourValue),
     shellEach(kSliderMove, "quelt_DPI_slider_", S::showQuickDpiValue),
     toEach(kSliderMove, "DPI_slider_", A::mouse),
+    to(kSliderMove, "pointer_speed_slider", A::mouse),
+    to(kSliderMove, "scroll_speed_slider", A::mouse),
+    to(kSliderMove, "double_click_slider", A::mouse),
 
     // Edits left.
     shellEach(kEditLeft, "quelt_DPI_edit_", S::applyQuickDpiEdit),

@@ -1,5 +1,7 @@
 #include "ui/combo.h"
 
+#include <QCursor>
+#include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,6 +100,7 @@ void CComboUI::ShowDropDown() {
     QObject::connect(popup_, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
       ItemChosen(popup_->row(item));
     });
+    popup_->installEventFilter(this);
   }
   const QColor text = info_.textColor.isValid() ? info_.textColor : kDefaultText;
   const QColor bk = info_.bkColor.isValid() ? info_.bkColor : QColor(0x20, 0x23, 0x2A);
@@ -117,6 +120,15 @@ void CComboUI::ShowDropDown() {
   popup_->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), h)));
   popup_->show();
   popup_->setFocus();
+}
+
+bool CComboUI::eventFilter(QObject* watched, QEvent* event) {
+  // The pop-up took the pointer, so no leave event came: look where it is now.
+  if (watched == popup_ && event->type() == QEvent::Hide) {
+    hot_ = rect().contains(mapFromGlobal(QCursor::pos()));
+    update();
+  }
+  return CContainerUI::eventFilter(watched, event);
 }
 
 void CComboUI::CloseDropDown() {

@@ -29,6 +29,8 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   void ItemChosen(int index) override;
 
   bool IsDropped() const;
+  // Whether it shows its hover look (the pointer is over it).
+  bool IsHot() const { return hot_; }
   void ShowDropDown();
   void CloseDropDown();
 
@@ -46,6 +48,7 @@ class CComboUI : public CContainerUI, public IListOwnerUI {
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Reindex();

@@ -183,7 +183,8 @@ void CSliderUI::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CSliderUI::wheelEvent(QWheelEvent* event) {
-  if (!isEnabled()) {
+  // Without the focus the wheel scrolls what is around the slider, not the value.
+  if (!isEnabled() || !hasFocus()) {
     event->ignore();
     return;
   }

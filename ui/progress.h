@@ -1,6 +1,6 @@
 #pragma once
 // Progress bar and slider. The slider raises "movevaluechanged" while it is dragged and
-// "valuechanged" when it is released (or moved by the wheel).
+// "valuechanged" when it is released (or moved by the wheel, which it takes only with the focus).
 #include "ui/label.h"
 
 namespace vui {

@@ -312,6 +312,12 @@ bool MousePage::onSettingEdit(const QString& type, const QString& name, const QS
         }
         if (!same(name, edit.control))
             continue;
+        if (type == vui::notify::kMoveValueChanged) {
+            // While dragging only the number beside it follows; the value is taken on release.
+            if (auto* slider = dynamic_cast<vui::CProgressUI*>(notify.pSender))
+                showSliderValue(name, slider->GetValue());
+            return true;
+        }
         int value = -1;
         if (type == vui::notify::kItemSelect)
             value = static_cast<int>(notify.wParam);
@@ -325,6 +331,14 @@ bool MousePage::onSettingEdit(const QString& type, const QString& name, const QS
         return true;
     }
     return false;
+}
+
+void MousePage::showSliderValue(const QString& sliderName, int value) {
+    // "pointer_speed_slider" shows its number in "pointer_speed_value".
+    QString label = sliderName;
+    label.replace(QStringLiteral("_slider"), QStringLiteral("_value"), Qt::CaseInsensitive);
+    if (vui::CControlUI* c = control(label))
+        c->SetText(QString::number(value));
 }
 
 bool MousePage::everyLightSelected() {
@@ -422,6 +436,7 @@ void MousePage::showSettings() {
                 check->SetCheck(value != 0, false);
         } else if (auto* slider = dynamic_cast<vui::CProgressUI*>(c)) {
             slider->SetValue(value);
+            showSliderValue(slider->GetName(), slider->GetValue());
         }
     }
 }

@@ -71,6 +71,7 @@ private:
     bool onSettingEdit(const QString& type, const QString& name, const QString& prefix, int index,
                        const vui::TNotifyUI& notify);
     void confirmDpiBox(int stage, const QString& text);
+    void showSliderValue(const QString& sliderName, int value);
     void pickStageColour(int stage);
     // Whether the last rubber band on the picture crossed every light position.
     bool everyLightSelected();

@@ -150,7 +150,17 @@ TEST_F(MainWindowTest, ShellButtonsActOnTheWindow) {
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainWindowTest, SecondStartMarksPagesActiveWithoutShowingTheWindow) {
+TEST_F(MainWindowTest, TitleButtonsWithoutBehaviourAreHiddenButFound) {
+    CMainWnd& window = createWindow();
+    for (const char* name : {"gamemodebtn", "cloudbtn", "smarteyesbtn"}) {
+        vui::CControlUI* button = window.FindControl(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->IsVisible()) << name;
+    }
+    EXPECT_TRUE(window.FindControl(QStringLiteral("skinbtn"))->IsVisible());
+}
+
+TEST_F(MainWindowTest, SecondStartMarksPagesActiveAndShowsTheWindow) {
     CMainWnd& window = createWindow();
     RecordingPage page;
     window.addPage(&page);
@@ -160,6 +170,11 @@ TEST_F(MainWindowTest, SecondStartMarksPagesActiveWithoutShowingTheWindow) {
 
     window.onInstanceMessage({InstanceMessageKind::instance, 0, 1, {}});
     EXPECT_EQ(page.activeMarks, std::vector<bool>{true});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && !window.isMinimized(); }, 5000))
+        << "a second start brings the window back from the tray";
+    // The device manager's own notice (lParam 0) does not.
+    window.hideToTray();
+    window.onInstanceMessage({InstanceMessageKind::instance, 0, 0, {}});
     QTest::qWait(50);
     EXPECT_FALSE(window.isVisible());
 

@@ -127,6 +127,20 @@ TEST_F(MousePageTest, SwitchedOffStageNeverBecomesActive) {
     EXPECT_FALSE(control<vui::COptionUI>("DPI_select_check_4")->IsSelected());
 }
 
+TEST_F(MousePageTest, SlidersShowTheirValuesBesideThem) {
+    const MouseSettings& settings = rig.mouse()->state().settings;
+    EXPECT_EQ(rig.find("pointer_speed_value")->GetText(), QString::number(settings.get(MouseSetting::pointerSpeed)));
+    EXPECT_EQ(rig.find("scroll_speed_value")->GetText(), QString::number(settings.get(MouseSetting::wheelLines)));
+    const int before = settings.get(MouseSetting::doubleClickTime);
+    control<vui::CSliderUI>("double_click_slider")->SetValue(640);
+    rig.raise("double_click_slider", vui::notify::kMoveValueChanged);
+    EXPECT_EQ(rig.find("double_click_value")->GetText(), QStringLiteral("640")) << "follows the drag";
+    EXPECT_EQ(settings.get(MouseSetting::doubleClickTime), before) << "taken only on release";
+    rig.raise("double_click_slider", vui::notify::kValueChanged);
+    EXPECT_EQ(settings.get(MouseSetting::doubleClickTime), 640);
+    EXPECT_EQ(rig.find("double_click_value")->GetText(), QStringLiteral("640"));
+}
+
 TEST_F(MousePageTest, OptionsSwitchesAndCombosReachTheRecord) {
     struct Case {
         const char* what;

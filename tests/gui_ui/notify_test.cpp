@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "tests/gui_ui/ui_test_support.h"
 
@@ -85,6 +89,50 @@ TEST_F(NotifyTest, SliderReportsWhileDraggingAndOnRelease) {
   EXPECT_EQ(rec.seen.back().name, QStringLiteral("DPI_slider_2"));
   EXPECT_EQ(rec.seen.back().wParam, 60);
   EXPECT_EQ(slider->GetValue(), 60);
+}
+
+TEST_F(NotifyTest, SliderTakesTheWheelOnlyWithTheFocus) {
+  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<HorizontalLayout>
+      <Slider name="pointer_speed_slider" min="1" max="20" value="10" width="101"/></HorizontalLayout>)")),
+            nullptr);
+  auto* slider = dynamic_cast<CSliderUI*>(Find("pointer_speed_slider"));
+  ASSERT_NE(slider, nullptr);
+  const auto wheel = [&] {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &event);
+  };
+  wheel();
+  EXPECT_EQ(slider->GetValue(), 10) << "scrolling past the slider leaves it alone";
+  EXPECT_EQ(rec.Count(notify::kValueChanged), 0);
+
+  host.show();
+  host.activateWindow();
+  slider->setFocus();
+  for (QDeadlineTimer deadline(5000); !slider->hasFocus() && !deadline.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(slider->hasFocus());
+  wheel();
+  EXPECT_GT(slider->GetValue(), 10);
+  EXPECT_EQ(rec.Count(notify::kValueChanged), 1);
+}
+
+TEST_F(NotifyTest, ComboLosesItsHoverLookWhenItsDropDownCloses) {
+  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="Anti_Shake_combo_timeSelect" height="30">
+      <ListLabelElement text="one"/><ListLabelElement text="two"/></Combo></VerticalLayout>)")),
+            nullptr);
+  auto* combo = dynamic_cast<CComboUI*>(Find("Anti_Shake_combo_timeSelect"));
+  ASSERT_NE(combo, nullptr);
+  host.move(400, 400);
+  host.show();
+  QCursor::setPos(0, 0);  // far from the combo
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(405, 405));
+  QApplication::sendEvent(combo, &enter);
+  ASSERT_TRUE(combo->IsHot());
+  combo->ShowDropDown();
+  ASSERT_TRUE(combo->IsDropped());
+  combo->CloseDropDown();
+  EXPECT_FALSE(combo->IsHot()) << "no leave event came while the drop-down had the pointer";
 }
 
 TEST_F(NotifyTest, ComboSelectsWithOrWithoutTheEvent) {
