@@ -218,6 +218,8 @@ void COptionUI::SetAttribute(const QString& rawName, const QString& value) {
     SetSelectedImage(value);
   } else if (name == QLatin1String("selectedhotimage")) {
     selectedHotImage_ = value;
+  } else if (name == QLatin1String("selecteddisabledimage")) {
+    selectedDisabledImage_ = value;
   } else if (name == QLatin1String("selectedforeimage")) {
     selectedForeImage_ = value;
   } else if (name == QLatin1String("selectedbkcolor")) {
@@ -247,7 +249,9 @@ void COptionUI::PaintStatusImage(QPainter& painter) {
     CButtonUI::PaintStatusImage(painter);
     return;
   }
-  const QString& image = (IsHot() && !selectedHotImage_.isEmpty()) ? selectedHotImage_ : selectedImage_;
+  const QString& image = !isEnabled() && !selectedDisabledImage_.isEmpty() ? selectedDisabledImage_
+                         : IsHot() && !selectedHotImage_.isEmpty()          ? selectedHotImage_
+                                                                            : selectedImage_;
   if (!image.isEmpty())
     DrawImage(painter, image);
   else

@@ -77,7 +77,7 @@ class COptionUI : public CButtonUI {
  private:
   QString group_;
   bool selected_ = false;
-  QString selectedImage_, selectedHotImage_, selectedForeImage_;
+  QString selectedImage_, selectedHotImage_, selectedForeImage_, selectedDisabledImage_;
   QColor selectedBkColor_, selectedTextColor_;
 };
 

@@ -83,6 +83,12 @@ void CEditUI::SetAttribute(const QString& rawName, const QString& value) {
   }
 }
 
+void CEditUI::changeEvent(QEvent* event) {
+  // The text takes the disabled colour (or loses it) with the control.
+  if (event->type() == QEvent::EnabledChange) UpdateStyle();
+  CLabelUI::changeEvent(event);
+}
+
 void CEditUI::UpdateStyle() {
   // A palette, not a style sheet: style sheets cost much more per widget at start-up.
   QPalette pal = edit_->palette();

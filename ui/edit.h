@@ -34,6 +34,7 @@ class CEditUI : public CLabelUI {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void ClampToRange();

@@ -51,7 +51,9 @@ void CProgressUI::SetAttribute(const QString& rawName, const QString& value) {
     SetHorizontal(ParseBoolValue(value));
   else if (name == QLatin1String("forecolor")) {
     if (auto c = ParseColorValue(value)) SetForeColor(*c);
-  } else
+  } else if (name == QLatin1String("disabledforeimage"))
+    disabledForeImage_ = value;
+  else
     CLabelUI::SetAttribute(rawName, value);
 }
 
@@ -69,7 +71,8 @@ void CProgressUI::PaintStatusImage(QPainter& painter) {
   painter.save();
   painter.setClipRect(filled);
   if (foreColor_.isValid()) FillBackground(painter, foreColor_);
-  if (!GetForeImage().isEmpty()) DrawImage(painter, GetForeImage());
+  const QString& fore = !isEnabled() && !disabledForeImage_.isEmpty() ? disabledForeImage_ : GetForeImage();
+  if (!fore.isEmpty()) DrawImage(painter, fore);
   painter.restore();
 }
 
@@ -123,6 +126,8 @@ void CSliderUI::SetAttribute(const QString& rawName, const QString& value) {
     thumbHotImage_ = value;
   else if (name == QLatin1String("thumbpushedimage"))
     thumbPushedImage_ = value;
+  else if (name == QLatin1String("thumbdisabledimage"))
+    thumbDisabledImage_ = value;
   else if (name == QLatin1String("thumbcolor")) {
     if (auto c = ParseColorValue(value)) thumbColor_ = *c;
   } else if (name == QLatin1String("step"))
@@ -134,7 +139,8 @@ void CSliderUI::SetAttribute(const QString& rawName, const QString& value) {
 void CSliderUI::PaintStatusImage(QPainter& painter) {
   CProgressUI::PaintStatusImage(painter);
   const QRect thumb = GetThumbRect();
-  const QString& image = dragging_ && !thumbPushedImage_.isEmpty() ? thumbPushedImage_
+  const QString& image = !isEnabled() && !thumbDisabledImage_.isEmpty() ? thumbDisabledImage_
+                         : dragging_ && !thumbPushedImage_.isEmpty() ? thumbPushedImage_
                          : hot_ && !thumbHotImage_.isEmpty()        ? thumbHotImage_
                                                                      : thumbImage_;
   if (!image.isEmpty()) {

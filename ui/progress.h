@@ -32,6 +32,7 @@ class CProgressUI : public CLabelUI {
   int value_ = 0;
   bool horizontal_ = true;
   QColor foreColor_;
+  QString disabledForeImage_;  // "disabledforeimage": the filled part while disabled
 };
 
 class CSliderUI : public CProgressUI {
@@ -59,7 +60,7 @@ class CSliderUI : public CProgressUI {
   int ValueAt(const QPoint& p) const;
   int step_ = 1;
   QSize thumbSize_{12, 12};
-  QString thumbImage_, thumbHotImage_, thumbPushedImage_;
+  QString thumbImage_, thumbHotImage_, thumbPushedImage_, thumbDisabledImage_;
   QColor thumbColor_;
   bool dragging_ = false;
   bool hot_ = false;
