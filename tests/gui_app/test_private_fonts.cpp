@@ -19,7 +19,10 @@ TEST(PrivateFonts, OnlyTheProgramsOwnFilesAreLoaded) {
         PrivateFonts none(data.path());
         EXPECT_EQ(none.loadedCount(), 0) << "no system font is parsed a second time";
         EXPECT_FALSE(QFont::substitutes(QStringLiteral("Vozezare")).isEmpty());
-        EXPECT_EQ(QFont::substitutes(QStringLiteral("Vozezare")).front(), PrivateFonts::resolvedFamily(QStringLiteral("Vozezare")));
+        // Qt keeps substitutes in lower case.
+        EXPECT_EQ(QFont::substitutes(QStringLiteral("Vozezare")).front().compare(
+                      PrivateFonts::resolvedFamily(QStringLiteral("Vozezare")), Qt::CaseInsensitive),
+                  0);
     }
     const QString standIn = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     if (!QFile::exists(standIn))
