@@ -11,6 +11,7 @@
 #include "app/settings_window_launcher.h"
 #include "devices/update_targets.h"
 #include "app/main_window_devices.h"
+#include "app/first_language.h"
 #include "app/language_settings.h"
 #include "app/private_fonts.h"
 #include "app/program_options.h"
@@ -72,6 +73,10 @@ int main(int argc, char* argv[]) {
     const QString dataDir = QString::fromStdString(
         vizor::programDataDir().string());
     vizor::PrivateFonts fonts(dataDir);
+    // A first run saves the locale's language, as an installer would have; later runs keep the choice.
+    vizor::seedLanguageFromLocale(vizor::LanguageSettings(vizor::defaultLanguageSettingsFile()),
+                                  vizor::readLanguageList((dataDir + QStringLiteral("/languages/Language.config")).toStdString()),
+                                  vizor::messagesLocale());
 
     vui::CResourceManager& resources = vui::CResourceManager::Instance();
     resources.SetResourcePath(dataDir + QStringLiteral("/skin"));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
+#include "app/first_language.h"
 #include "app/language_settings.h"
 #include "app/ui_scale.h"
 
@@ -96,6 +99,81 @@ TEST(LanguageFontFace, FollowsTheLanguageGroupTable) {
         if (face) {
             EXPECT_EQ(*face, c.face);
         }
+    }
+}
+
+// A first run takes its language from the locale and saves it; a saved language is never replaced.
+TEST_F(LanguageSettingsTest, FirstRunSavesTheLocalesLanguage) {
+    const std::vector<LanguageEntry> shipped = {{2052, "zh_CN", "lan_cn.xml", "简体中文"},
+                                                {1033, "en_US", "lan_en.xml", "English"}};
+    struct Case {
+        const char* settings;  // nullptr: no settings file yet (not even its folder)
+        const char* locale;
+        bool written;
+        int savedId;
+    };
+    const Case cases[] = {
+        {nullptr, "zh_CN.UTF-8", true, 2052},
+        {nullptr, "zh_TW", true, 2052},
+        {nullptr, "en_GB.UTF-8", true, 1033},
+        {nullptr, "de_DE.UTF-8", true, 1033},
+        {nullptr, "C", true, 1033},
+        {nullptr, "", true, 1033},
+        {"{}\n", "zh_CN.UTF-8", true, 2052},                                 // the key without a value
+        {"{ \"LANGUAGE\": 1033 }", "zh_CN.UTF-8", false, 1033},           // a choice made stays
+        {"{ \"LANGUAGE\": 2052, \"other\": 1 }", "en_US", false, 2052},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings ? c.settings : "(none)") + " / " + c.locale);
+        const auto file = dir_ / "config" / "VELDO Vizor Udaru" / "settings.json";
+        std::filesystem::remove_all(dir_ / "config");
+        if (c.settings) {
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << c.settings;
+        }
+        const LanguageSettings settings(file);
+        EXPECT_EQ(seedLanguageFromLocale(settings, shipped, c.locale), c.written);
+        EXPECT_EQ(settings.savedLanguageId(), c.savedId);
+        EXPECT_EQ(shipped[static_cast<std::size_t>(savedLanguageIndex(settings, shipped))].id, c.savedId);
+    }
+    // Without a language list nothing is decided, and nothing is written.
+    const LanguageSettings none(dir_ / "absent" / "settings.json");
+    EXPECT_FALSE(seedLanguageFromLocale(none, {}, "zh_CN"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "absent"));
+}
+
+TEST(LocaleLanguage, VariablesAreReadInTheCLibrarysOrder) {
+    struct Case {
+        const char *all, *messages, *lang, *expected;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", "en_US", "en_US", "zh_CN.UTF-8"},
+        {"", "zh_CN", "en_US", "zh_CN"},
+        {nullptr, nullptr, "zh_HK", "zh_HK"},
+        {"", "", "", ""},
+    };
+    const auto set = [](const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    std::optional<std::string> saved[3];
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (const char* value = std::getenv(names[i])) {
+            saved[i] = value;
+        }
+    }
+    for (const Case& c : cases) {
+        set("LC_ALL", c.all);
+        set("LC_MESSAGES", c.messages);
+        set("LANG", c.lang);
+        EXPECT_EQ(messagesLocale(), c.expected);
+    }
+    for (int i = 0; i < 3; ++i) {
+        set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
     }
 }
 

@@ -87,5 +87,28 @@ TEST_F(ProgramStart, UnreadableSimulatorStateIsExplainedAndLeftAlone) {
     EXPECT_EQ(file.readAll(), garbage) << "nothing overwrote the file";
 }
 
+// The first run takes the language from the locale and saves it; a later run under another
+// locale keeps what was saved.
+TEST_F(ProgramStart, FirstRunSavesTheLocalesLanguageAndLaterRunsKeepIt) {
+    const QString settings = home_.path() + QStringLiteral("/config/VELDO Vizor Udaru/settings.json");
+    const auto runUntilShown = [&](const QString& lang) {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), lang);
+        process_.setProcessEnvironment(env);
+        QFile::remove(logFile());
+        process_.start(QStringLiteral(VIZOR_UDARU_PROGRAM), {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log().contains(QStringLiteral("main window shown")); }, kBoundMs))
+            << log().toStdString();
+        process_.terminate();
+        EXPECT_TRUE(process_.waitForFinished(kBoundMs));
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(runUntilShown(QStringLiteral("zh_CN.UTF-8")).contains(QStringLiteral("\"LANGUAGE\" : 2052")));
+    EXPECT_TRUE(runUntilShown(QStringLiteral("en_US.UTF-8")).contains(QStringLiteral("\"LANGUAGE\" : 2052")));
+}
+
 }  // namespace
 }  // namespace vizor
