@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
     application.setQuitOnLastWindowClosed(false);
     QPixmap iconPixels(32, 32);
     iconPixels.fill(Qt::darkCyan);
-    QSystemTrayIcon tray(QIcon(iconPixels));
+    QSystemTrayIcon tray{QIcon(iconPixels)};
     tray.setToolTip(QStringLiteral("bare"));
     tray.show();
     QLabel window(QStringLiteral("简体中文 · 鼠标 DPI 800"));
