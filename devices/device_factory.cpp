@@ -1,8 +1,10 @@
 #include "devices/device_factory.h"
 
+#include "devices/keyboard_device.h"
 #include "devices/light_profile.h"
 #include "devices/mouse_device.h"
 #include "devices/mousepad_device.h"
+#include "devices/stored_keyboard_profile.h"
 #include "devices/stored_mouse_profile.h"
 
 namespace vizor {
@@ -13,6 +15,9 @@ DeviceManager::DeviceFactory storedProfileDevices() {
         if (deviceType == 0)
             return std::make_unique<CPellwickMouseDevice>(std::move(backend), ui,
                                                           std::make_unique<StoredMouseProfile>());
+        if (deviceType == kKeyboardDeviceType)
+            return std::make_unique<CPellwickKeyboardDevice>(std::move(backend), ui,
+                                                             std::make_unique<StoredKeyboardProfile>());
         if (deviceType == kMousePadDeviceType)
             return std::make_unique<CPellwickMousePadDevice>(
                 std::move(backend), ui,

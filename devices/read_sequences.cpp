@@ -1,29 +1,40 @@
 #include "devices/read_sequences.h"
 
+#include <algorithm>
+
 #include "transport/result_codes.h"
 
 namespace vizor {
 
-FullReadResult readFull(CommandChannel& channel, KeyTableKind keys) {
+FullReadResult readFull(CommandChannel& channel, KeyTableKind keys, FullReadStops stops) {
     FullReadResult out;
     if (!channel.CheckReceiverLink()) {
         out.result = kReceiverNoDevice;
         return out;
     }
+    const bool carryOn = stops == FullReadStops::atDataSizeOnly;
     channel.BeginSequence();  // its result does not decide anything
-    if ((out.result = channel.ReadDeviceInfo(out.deviceInfo.data())) != kOk) return out;
+    if ((out.result = channel.ReadDeviceInfo(out.deviceInfo.data())) != kOk) {
+        if (!carryOn) return out;
+        out.deviceInfo.fill(0);
+    }
     if (channel.setDataSize(static_cast<uint16_t>(3 * out.keyCount())) != kOk) {
         out.result = kNoReply;
         return out;
     }
     std::vector<uint8_t> layout(kKeyImageLength, 0);
-    if ((out.result = channel.ReadKeyLayout(layout.data())) != kOk) return out;
+    if ((out.result = channel.ReadKeyLayout(layout.data())) != kOk) {
+        if (!carryOn) return out;
+        std::fill(layout.begin(), layout.end(), 0);
+    }
     out.keyLayout = std::move(layout);
 
     std::vector<uint8_t> table(kKeyImageLength, 0);
     out.result = keys == KeyTableKind::keyTable ? channel.ReadKeyTable(table.data(), 0)
                                                 : channel.ReadKeyByteTable(table.data());
-    if (out.result == kOk) out.keyTable = std::move(table);
+    if (out.result != kOk && carryOn) std::fill(table.begin(), table.end(), 0);
+    if (out.result == kOk || carryOn) out.keyTable = std::move(table);
+    if (carryOn) out.result = kOk;
     channel.EndSequence(1);
     return out;
 }

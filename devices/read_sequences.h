@@ -46,10 +46,16 @@ struct StatusReadResult {
     std::array<uint8_t, kStatusBlockLength> block{};  // as the device sent it
 };
 
+// Which failures end the full read: any step's, or only a refused data size (the keyboard
+// carries on past a failed read with a zero-filled image).
+enum class FullReadStops { atAnyFailure, atDataSizeOnly };
+
 // BeginSequence (not checked); ReadDeviceInfo; data size 3 * K; ReadKeyLayout; the key table;
 // EndSequence(1). In receiver mode a failed CheckReceiverLink first gives kReceiverNoDevice and
-// sends nothing else.
-FullReadResult readFull(CommandChannel& channel, KeyTableKind keys = KeyTableKind::keyTable);
+// sends nothing else. With atDataSizeOnly the images are always kKeyImageLength bytes (zeros
+// where a read failed) and the result is the data size's.
+FullReadResult readFull(CommandChannel& channel, KeyTableKind keys = KeyTableKind::keyTable,
+                        FullReadStops stops = FullReadStops::atAnyFailure);
 
 // BeginSequence, ReadDeviceInfo, EndSequence(1): what the mouse pad and the headset read at
 // connection. Only the info block's result counts.

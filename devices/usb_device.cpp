@@ -71,7 +71,10 @@ void CPellwickUSBDevice::startLightThread() {
     });
     lightThread_->setActive(previewShown_);
     const LightInfo info = getLightInfo();
-    lightThread_->edit([&](LightEngine& e) { e.setSettings(LightSettings::from(info)); });
+    lightThread_->edit([&](LightEngine& e) {
+        prepareLightEngine(e);
+        e.setSettings(LightSettings::from(info));
+    });
     lightThread_->start();
 }
 
@@ -99,6 +102,11 @@ void CPellwickUSBDevice::updateLightEngine(const LightInfo& info, std::vector<Li
         e.setZones(std::move(zones));
         e.setEffectList(std::move(effectList));
     });
+}
+
+void CPellwickUSBDevice::editLightEngine(const std::function<void(LightEngine&)>& change) {
+    if (lightThread_)
+        lightThread_->edit(change);
 }
 
 void CPellwickUSBDevice::triggerLightEffect() {

@@ -188,6 +188,10 @@ protected:
                            std::vector<LightEffectStep> effectList = {});
     // The reactive effect's trigger.
     void triggerLightEffect();
+    // Changes the running engine under its thread's lock (nothing without a thread).
+    void editLightEngine(const std::function<void(LightEngine&)>& change);
+    // Gives a new engine what the kind feeds it besides the light record (before it starts).
+    virtual void prepareLightEngine(LightEngine& engine) { (void)engine; }
     void setLightCatalogue(EffectCatalogue catalogue) { lightCatalogue_ = std::move(catalogue); }
     void setLastWriteResult(int result) { lastWriteResult_ = result; }
     // In receiver mode a command goes out only while the receiver still hears the device.

@@ -43,7 +43,18 @@ LightSettings LightSettings::from(const LightInfo& info) {
 
 LightEngine::LightEngine(EngineKind kind, int ledCount)
     : kind_(kind), rows_(rowsFor(kind, ledCount)), frame_(static_cast<size_t>(std::max(ledCount, 0)), 0) {
+    if (kind == EngineKind::keyboard)
+        keyboard_ = std::make_unique<KeyboardPatterns>(ledCount);
     reset();
+}
+
+LightEngine::~LightEngine() = default;
+
+void LightEngine::keyPress(int led, bool pressed) {
+    if (!keyboard_)
+        return;
+    keyboard_->press(led, pressed, settings_);
+    ranOnce_ = false;
 }
 
 void LightEngine::reset() {
@@ -64,12 +75,15 @@ void LightEngine::reset() {
     listEntry_ = 0;
     listPasses_ = 0;
     listEntryStart_ = 0;
+    if (keyboard_)
+        keyboard_->prepare(settings_);
 }
 
 void LightEngine::setSettings(const LightSettings& settings) {
     const bool effectChanged = settings.effect != settings_.effect;
     settings_ = settings;
-    if (effectChanged)
+    // The keyboard's custom effect starts afresh whenever it is applied.
+    if (effectChanged || (keyboard_ && settings.effect == 20))
         reset();
     // Any change shows at the next step.
     fresh_ = true;
@@ -101,8 +115,31 @@ void LightEngine::trigger() {
     ranOnce_ = false;
 }
 
+namespace {
+
+// The keyboard's audio effect fires on every second tick, whatever its speed.
+constexpr SpeedRow kSpeedRowAudio{2, 2, 2, 2, 2};
+
+}  // namespace
+
 LightEngine::Slot LightEngine::slotOf(int effect) const {
     const SpeedRow* common = &kSpeedRowCommon;
+    if (kind_ == EngineKind::keyboard) {
+        const SpeedRow* row = effect == 2                    ? &kSpeedRowKeyboardTwo
+                              : effect >= 16 && effect <= 19 ? &kSpeedRowKeyboardSlow
+                                                             : &kSpeedRowKeyboard;
+        switch (effect) {
+        case 0:
+        case 19: return {Generator::lightList, nullptr};
+        case 4: return {Generator::spectrum, row};
+        case 23: return {Generator::blink, row};
+        case 26: return {Generator::fourBreathing, row};
+        case 27: return {Generator::fourBlink, row};
+        case 28: return {Generator::off, row};
+        case 29: return {Generator::keyboard, &kSpeedRowAudio};
+        default: return effect >= 31 ? Slot{Generator::lightList, nullptr} : Slot{Generator::keyboard, row};
+        }
+    }
     if (kind_ == EngineKind::mouse) {
         switch (effect) {
         case 0: return {Generator::wave, common};
@@ -145,7 +182,7 @@ bool LightEngine::step() {
             run(slot.generator, settings_);
         }
     }
-    if (kind_ == EngineKind::pad)
+    if (kind_ != EngineKind::mouse)
         runZones();
     if (!fresh_)
         ranOnce_ = true;
@@ -165,6 +202,8 @@ bool LightEngine::idle() const {
                            [](const ReactiveLed& l) { return l.state == ReactiveLed::State::idle; });
     case Generator::lightList:
         return effectList_.empty();
+    case Generator::keyboard:
+        return keyboard_->idle(settings_);
     default:
         return false;
     }
@@ -183,6 +222,7 @@ void LightEngine::run(Generator g, const LightSettings& s) {
     case Generator::fourBlink: blink(s, true); break;
     case Generator::off: fill(Rgb{}, 0); break;
     case Generator::lightList: lightList(); break;
+    case Generator::keyboard: keyboard_->step(s, frame_); break;
     }
 }
 

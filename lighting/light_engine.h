@@ -8,16 +8,19 @@
 // when the count reaches their speed row's threshold; blink toggles by elapsed engine time.
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
+
+#include "lighting/keyboard_patterns.h"
 
 #include "lighting/light_tables.h"
 #include "profiles/profile_records.h"
 
 namespace vizor {
 
-// Mouse pad and headset share one engine; the keyboard adds its own table.
-enum class EngineKind { mouse, pad };
+// Mouse pad and headset share one engine; the keyboard adds its own generators.
+enum class EngineKind { mouse, pad, keyboard };
 
 struct LightSettings {
     uint8_t effect = 0;
@@ -37,9 +40,12 @@ public:
     static constexpr int kPadPassMs = 10;
 
     LightEngine(EngineKind kind, int ledCount);
+    ~LightEngine();
+    LightEngine(const LightEngine&) = delete;
+    LightEngine& operator=(const LightEngine&) = delete;
 
     EngineKind kind() const { return kind_; }
-    int stepMs() const { return kind_ == EngineKind::mouse ? kMouseTickMs : kPadPassMs; }
+    int stepMs() const { return kind_ == EngineKind::pad ? kPadPassMs : kMouseTickMs; }
     // Engine time of the next step, in milliseconds from the last reset.
     int64_t time() const { return time_; }
 
@@ -53,6 +59,10 @@ public:
     void trigger();
     // Starts every effect afresh at engine time 0.
     void reset();
+    // The keyboard's own generators and their inputs (null for other kinds).
+    KeyboardPatterns* keyboard() { return keyboard_.get(); }
+    // A key press or release the keyboard reported, by LED.
+    void keyPress(int led, bool pressed);
 
     // Runs one step at time() and advances it by stepMs(). True when the frame changed.
     bool step();
@@ -66,7 +76,7 @@ public:
 
 private:
     enum class Generator { wave, spectrum, breathing, staticColour, blink, marquee, reactive, fourBreathing,
-                           fourBlink, off, lightList };
+                           fourBlink, off, lightList, keyboard };
     struct Slot {
         Generator generator;
         const SpeedRow* row;  // null: every pass, no speed gate
@@ -121,6 +131,7 @@ private:
     std::vector<uint8_t> marqueeRing_;
     std::vector<ReactiveLed> reactive_;
     std::minstd_rand random_{0x5eed};
+    std::unique_ptr<KeyboardPatterns> keyboard_;
     // Light-list player.
     size_t listEntry_ = 0;
     int listPasses_ = 0;

@@ -105,20 +105,56 @@ void seedMouseRecord(std::vector<uint8_t>& config, size_t at) {
     config[at + 90] = 1;          // key delay code
 }
 
+// The keyboard's keys, by HID usage with type 0x20 unless a full code is given: the printed keys,
+// then the modifiers, FN, the GM keys and M1-M5 with their own codes. The keyboard wires them to
+// its positions in an order of its own (kKeyboardStride apart), so the host has to search.
+constexpr std::array<uint8_t, 106> kKeyboardUsages{
+    0x29, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48,
+    0x35, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x2D, 0x2E, 0x2A, 0x49, 0x4A,
+    0x4B, 0x53, 0x54, 0x55, 0x56, 0x2B, 0x14, 0x1A, 0x08, 0x15, 0x17, 0x1C, 0x18, 0x0C, 0x12, 0x13,
+    0x2F, 0x30, 0x31, 0x4C, 0x4D, 0x4E, 0x5F, 0x60, 0x61, 0x32, 0x39, 0x04, 0x16, 0x07, 0x09, 0x0A,
+    0x0B, 0x0D, 0x0E, 0x0F, 0x33, 0x34, 0x28, 0x5C, 0x5D, 0x5E, 0x8A, 0x8B, 0x90, 0x91, 0x88, 0x1D,
+    0x1B, 0x06, 0x19, 0x05, 0x11, 0x10, 0x36, 0x37, 0x38, 0x52, 0x59, 0x5A, 0x5B, 0x87, 0x89, 0x64,
+    0x85, 0x2C, 0x65, 0x50, 0x51, 0x4F, 0x62, 0x63, 0x58, 0x57};
+constexpr std::array<KeyCode, 16> kKeyboardSpecialCodes{{
+    {0x20, 0x02, 0x00}, {0x20, 0x20, 0x00}, {0x20, 0x01, 0x00}, {0x20, 0x08, 0x00},  // shifts, left ctrl, win
+    {0x20, 0x04, 0x00}, {0x20, 0x40, 0x00}, {0x20, 0x10, 0x00}, {0x20, 0x80, 0x00},  // alts, right ctrl, win
+    {0xA0, 0x01, 0x00}, {0xA0, 0x1B, 0x00}, {0xA0, 0x24, 0x00},                      // FN, GM keys
+    {0xD0, 0xA2, 0x01}, {0xD0, 0xA2, 0x02}, {0xD0, 0xA2, 0x03}, {0xD0, 0xA2, 0x04}, {0xD0, 0xA2, 0x05},  // M1-M5
+}};
+constexpr size_t kKeyboardStride = 37;  // coprime with 170: every key lands on a position of its own
+
+void seedKeyboardLayout(DeviceMemory& memory, size_t keyCount) {
+    std::vector<uint8_t>& layout = *memory.find(SimArea::keyLayout);
+    std::vector<uint8_t>& lights = *memory.find(SimArea::keyByteTable);
+    if (keyCount == 0) return;
+    // Positions no key is wired to report "no key" and carry a light byte of their own.
+    for (size_t k = 0; k < keyCount; ++k) {
+        layout[3 * k] = 0x20;
+        lights[k] = static_cast<uint8_t>(keyCount - 1 - k);
+    }
+    std::vector<KeyCode> codes;
+    for (uint8_t usage : kKeyboardUsages) codes.push_back(KeyCode{0x20, 0x00, usage});
+    codes.insert(codes.end(), kKeyboardSpecialCodes.begin(), kKeyboardSpecialCodes.end());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const size_t k = (i * kKeyboardStride + 11) % keyCount;
+        std::copy(codes[i].begin(), codes[i].end(), layout.begin() + static_cast<long>(3 * k));
+        lights[k] = static_cast<uint8_t>((3 * i + 1) % keyCount);  // below 170, each key its own
+    }
+}
+
 void seedKeyLayout(DeviceMemory& memory, SimDevice device, const DeviceFacts& facts) {
     std::vector<uint8_t>* layout = memory.find(SimArea::keyLayout);
     if (!layout) return;
-    for (size_t k = 0; k < facts.keyCount; ++k) {
-        KeyCode code = device == SimDevice::mouse
-                           ? kMouseSlotCodes[k]
-                           : KeyCode{0x20, 0x00, static_cast<uint8_t>(0x04 + k)};  // keyboard key, HID usage
-        std::copy(code.begin(), code.end(), layout->begin() + static_cast<long>(3 * k));
+    if (device == SimDevice::keyboard) {
+        seedKeyboardLayout(memory, facts.keyCount);
+    } else {
+        for (size_t k = 0; k < facts.keyCount; ++k)
+            std::copy(kMouseSlotCodes[k].begin(), kMouseSlotCodes[k].end(), layout->begin() + static_cast<long>(3 * k));
     }
     // Out of the factory every key does what is printed on it.
     *memory.find(SimArea::keyTable) = *layout;
     if (std::vector<uint8_t>* alt = memory.find(SimArea::altKeyTable)) *alt = *layout;
-    if (std::vector<uint8_t>* bytes = memory.find(SimArea::keyByteTable))
-        for (size_t k = 0; k < bytes->size(); ++k) (*bytes)[k] = static_cast<uint8_t>(0x04 + k);
 }
 
 }  // namespace

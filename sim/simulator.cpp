@@ -100,6 +100,9 @@ struct Simulator::Impl {
     std::mutex saveMutex;  // orders state file writes; never taken under `mutex`
     uint64_t savedChange = 0;
     bool saveFailing = false;  // told once until a save works again
+    // The live light stream is not saved as it comes (it would rewrite the file every frame);
+    // what it left in memory is saved once when the simulator goes.
+    bool unsavedStream = false;
 
     Impl() { resetMemory(); }
 
@@ -131,6 +134,7 @@ struct Simulator::Impl {
             std::lock_guard lock(mutex);
             text = stateText(simStateToJson(snapshotLocked()));
             change = changeCount;
+            unsavedStream = false;
         }
         std::string error;
         if (writeFileAtomically(file, text, &error)) {
@@ -229,6 +233,7 @@ struct Simulator::Impl {
         }
         FirmwareAnswer answer = answerCommand(mem, request);
         persistent = answer.persistent;
+        if (answer.changedMemory && !persistent) unsavedStream = true;
         return std::move(answer.reply);
     }
 
@@ -384,6 +389,13 @@ private:
 Simulator::Simulator() : impl_(std::make_shared<Impl>()) {}
 
 Simulator::~Simulator() {
+    std::string save;
+    uint64_t change = 0;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->unsavedStream) save = impl_->noteChangeLocked(change);
+    }
+    impl_->saveChange(save, change);
     // Connections may outlive the simulator object (they share its state); wake their waits.
     std::lock_guard lock(impl_->mutex);
     for (SimModel m : kAllModels) impl_->unplugLocked(m);

@@ -10,6 +10,7 @@
 
 #include "devices/device_manager.h"
 #include "devices/event_loop.h"
+#include "devices/keyboard_device.h"
 #include "devices/mouse_config_record.h"
 #include "devices/mouse_device.h"
 #include "devices/mouse_profile.h"
@@ -34,6 +35,11 @@ public:
                     auto p = std::make_unique<MemoryLightProfile>(catalogue);
                     padProfile = p.get();
                     return std::make_unique<CPellwickMousePadDevice>(std::move(b), ui, std::move(p));
+                }
+                if (type == 1) {
+                    auto p = std::make_unique<MemoryKeyboardProfile>();
+                    keyboardProfile = p.get();
+                    return std::make_unique<CPellwickKeyboardDevice>(std::move(b), ui, std::move(p));
                 }
                 if (type != 0)
                     return std::make_unique<CPellwickUSBDevice>(std::move(b), ui);
@@ -69,6 +75,9 @@ public:
     void advance(std::chrono::milliseconds by) { loop.advance(by); }
 
     CPellwickMouseDevice* mouse() const { return manager->mouse(); }
+    CPellwickKeyboardDevice* keyboard() const {
+        return dynamic_cast<CPellwickKeyboardDevice*>(manager->deviceOfType(1));
+    }
     CPellwickMousePadDevice* pad() const {
         return dynamic_cast<CPellwickMousePadDevice*>(manager->deviceOfType(2));
     }
@@ -96,6 +105,7 @@ public:
     // Folders the mouse's profile names (macros, recoil patterns); set before start().
     std::string deviceFolder, dataFolder;
     MemoryLightProfile* padProfile = nullptr;
+    MemoryKeyboardProfile* keyboardProfile = nullptr;
 };
 
 }  // namespace vizor::testing

@@ -49,6 +49,29 @@ TEST_F(SimStateTest, WriteCommandsAreSavedAndLoadedIntoANewSimulator) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp." + std::to_string(::getpid())));
 }
 
+TEST_F(SimStateTest, TheLightStreamIsSavedOnceWhenTheSimulatorGoes) {
+    sim->setStateFile(file);
+    CommandChannel& ch = connect(SimModel::keyboard);
+    const uint8_t marker[3] = {1, 2, 3};
+    ASSERT_EQ(ch.WriteConfig(marker, sizeof marker, 100), kOk);  // a saved write: the file exists
+    const auto savedAt = std::filesystem::last_write_time(file);
+    const std::vector<uint8_t> frame(30, 0x5C);
+    ASSERT_EQ(ch.StreamLight(frame.data(), frame.size()), kOk);
+    {
+        Simulator during;
+        ASSERT_TRUE(during.loadState(file));
+        EXPECT_EQ(during.memory(SimModel::keyboard, SimArea::light)[29], 0);  // not saved frame by frame
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(file), savedAt);
+    channel.reset();
+    sim.reset();
+    Simulator after;
+    ASSERT_TRUE(after.loadState(file));
+    EXPECT_EQ(after.memory(SimModel::keyboard, SimArea::light)[29], 0x5C);
+    EXPECT_EQ(after.memory(SimModel::keyboard, SimArea::config)[100], 1);
+    EXPECT_TRUE(after.plugged(SimModel::keyboard));
+}
+
 TEST_F(SimStateTest, ABrokenFileIsRefusedAndChangesNothing) {
     const std::vector<std::string> broken{
         "{ not json",
