@@ -10,6 +10,10 @@
 
 #include "transport/hid_backend.h"
 
+namespace vizor {
+class Simulator;
+}
+
 namespace vizor::cli {
 
 struct CliContext {
@@ -17,6 +21,7 @@ struct CliContext {
     std::ostream& out;
     std::ostream& err;
     bool simulated = false;  // the backend is the device simulator
+    std::shared_ptr<Simulator> simulator = nullptr;  // the simulator itself, when chosen
 };
 
 struct CliCommand {
@@ -42,5 +47,8 @@ int runHeadset(CliContext& context, const std::vector<std::string>& args);
 int runMousePad(CliContext& context, const std::vector<std::string>& args);
 int runDoctor(CliContext& context, const std::vector<std::string>& args);
 int runReplay(CliContext& context, const std::vector<std::string>& args);
+int runKeyboard(CliContext& context, const std::vector<std::string>& args);
+int runLight(CliContext& context, const std::vector<std::string>& args);
+int runAudio(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

@@ -6,7 +6,7 @@ namespace vizor::cli {
 
 namespace {
 
-const std::array<CliCommand, 10> kCommands{{
+const std::array<CliCommand, 13> kCommands{{
     {"list", "[--supported-only]",
      "the HID interfaces present, each with the slot-table row it matches (--supported-only: only those; "
      "exit 1 when none)",
@@ -43,6 +43,17 @@ const std::array<CliCommand, 10> kCommands{{
      "feeds a packet log (VIZOR_LOG) to the simulator: per exchange, a malformed request or a reply other than "
      "the simulated device's; exit 1 on any",
      runReplay, false},
+    {"keyboard", "show | EDIT ARGS | light ... | group ... | audio-... | external-colour | profile (see vizorctl keyboard)",
+     "the keyboard's keys, settings, light and audio records as JSON, or one edit: stored in the active profile "
+     "and written to the keyboard",
+     runKeyboard},
+    {"light", "preview keyboard --ms N [--audio FILE] [--notify USAGE@MS ...]",
+     "the keyboard's effect over N ms of engine time as JSON frames; host-driven effects are streamed to it",
+     runLight},
+    {"audio", "spectrum FILE | capture MS",
+     "the audio analyser on a raw 16-bit file or on what the computer plays: per 1024-value block the 500 bins "
+     "and 25 band levels (JSON)",
+     runAudio, false},
 }};
 
 }  // namespace

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    vizor::cli::CliContext context{selected.backend, std::cout, std::cerr, selected.simulator != nullptr};
+    vizor::cli::CliContext context{selected.backend, std::cout, std::cerr, selected.simulator != nullptr,
+                                   selected.simulator};
     return command->run(context, {args.begin() + 1, args.end()});
 }

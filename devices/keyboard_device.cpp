@@ -293,12 +293,18 @@ void CPellwickKeyboardDevice::pushLightFrame() {
     CPellwickUSBDevice::pushLightFrame();
     if (!hostFramesShown() || !connected())
         return;
-    const std::vector<uint32_t> frame = ledFrame().snapshot();
+    streamFrame(ledFrame().snapshot());
+}
+
+int CPellwickKeyboardDevice::streamFrame(std::span<const uint32_t> frame) {
+    if (!connected())
+        return kNoReply;
     const auto bytes = buildDeviceFrame(frame, maps_.light);
     const size_t length = std::min(bytes.size(), static_cast<size_t>(ledCount()) * 3);
     const int result = channel().StreamLight(bytes.data(), length);
     if (result != kOk)
         std::this_thread::sleep_for(kFailedBlockPause);
+    return result;
 }
 
 void CPellwickKeyboardDevice::keyReaction(int position, bool pressed) {
@@ -306,6 +312,7 @@ void CPellwickKeyboardDevice::keyReaction(int position, bool pressed) {
     if (uiKey < 0)
         return;
     lastKey_ = KeyEvent{uiKey, pressed};
+    ++keyEvents_;
     // The light buttons are numbered as the keys.
     editLightEngine([&](LightEngine& e) { e.keyPress(uiKey, pressed); });
     notify(DeviceChange::state);

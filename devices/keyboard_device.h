@@ -46,6 +46,9 @@ public:
     std::string getProfileName() const override { return profileName(); }
     std::optional<EngineKind> lightEngineKind() const override { return EngineKind::keyboard; }
     void pushLightFrame() override;
+    // Sends a frame (LED order) to the keyboard as host frames: 3 bytes per light position.
+    // Returns the stream's result.
+    int streamFrame(std::span<const uint32_t> frame);
     bool lightStreamActive() const override;
     void forgetDeviceState() override;
 
@@ -92,6 +95,8 @@ public:
         bool pressed = false;
     };
     KeyEvent lastKeyEvent() const { return lastKey_; }
+    // How many key events reached a UI key so far.
+    uint64_t keyEvents() const { return keyEvents_; }
     int deviceSlot() const { return slot_; }
 
     const KeyboardSystemStages& settings() const { return settings_; }
@@ -123,6 +128,7 @@ private:
     std::shared_ptr<BandLevels> bands_ = std::make_shared<BandLevels>();
     Rgb external_;
     KeyEvent lastKey_;
+    uint64_t keyEvents_ = 0;
     int slot_ = 0;
     int secondValue_ = 0;
     bool profileChangedOnDevice_ = false;
