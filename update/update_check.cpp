@@ -18,7 +18,12 @@ UpdateRow initialRow(const UpdateTarget& target) {
 UpdateRow rowFromQuery(const UpdateTarget& target, const UpdateInfo& info) {
     UpdateRow row = initialRow(target);
     row.reached = info.reached;
-    // No name: the service had nothing to say about this target (or was not reached).
+    // Not reached: nothing is known of this target, so the row must not claim it is up to date.
+    if (!info.reached) {
+        row.status = kRowNoUpdate;
+        return row;
+    }
+    // No name: the service had nothing to say about this target.
     if (info.name.empty() || info.name == kNoLinkServer) return row;
     row.status = info.status;
     row.latest = info.status == kRowDone ? std::string() : info.latestVersion;

@@ -215,8 +215,9 @@ TEST_F(SettingsWindowTest, UnreachableServiceAndLanguageSwitch) {
     const int other = window_->languageIndex() == 0 ? 1 : 0;
     window_->applyLanguage(other);
     EXPECT_NE(w->FindControl(QStringLiteral("Update_Status_text"))->GetText(), before);
+    // A row the service never answered for is "not available" (in the new language), never "up to date".
     EXPECT_EQ(w->row(0)->FindControlByName(QStringLiteral("update_status_text"))->GetText(),
-              vui::CResourceManager::Instance().GetText(QStringLiteral("UpdateOkText")));
+              vui::CResourceManager::Instance().GetText(QStringLiteral("LessUpdateText")));
     click(*w, QStringLiteral("closebtn"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return launcher_->window() == nullptr; }, kBoundMs));
 }

@@ -134,6 +134,7 @@ TEST(UpdateRules, StateAfterCheck) {
     };
     EXPECT_EQ(stateAfterCheck({row(7, true), row(1, true)}), kCheckHasUpdates);
     EXPECT_EQ(stateAfterCheck({row(7, false), row(7, false)}), kCheckUnreachable);
+    EXPECT_EQ(stateAfterCheck({row(0, false), row(0, false)}), kCheckUnreachable);
     EXPECT_EQ(stateAfterCheck({row(7, false), row(7, true)}), kCheckUpToDate);
 }
 

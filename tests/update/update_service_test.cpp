@@ -126,7 +126,8 @@ TEST_F(UpdateServiceTest, Cases) {
              const CheckOutcome out = checkForUpdates({kMouse, kApp}, untrusted);
              EXPECT_EQ(out.state, kCheckUnreachable);
              EXPECT_EQ(out.reachedCount, 0);
-             for (const UpdateRow& row : out.rows) EXPECT_EQ(row.status, kRowDone);
+             // Nothing known: "not available", never "up to date".
+             for (const UpdateRow& row : out.rows) EXPECT_EQ(row.status, kRowNoUpdate);
              EXPECT_TRUE(posts().empty());
              EXPECT_EQ(readLastCheckDate(), "");
          }},
