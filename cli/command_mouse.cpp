@@ -281,16 +281,7 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         }
         // The active profile's effect, as the mouse page would preview it: no mouse needed.
         StoredMouseProfile profile;
-        const MouseLight l = profile.light();
-        LightInfo info;
-        info.selectItem = l.effectIndex;
-        info.light = l.brightness;
-        info.speed = l.speed;
-        info.fx = l.direction;
-        info.multiColor = l.multiColor;
-        info.red = l.red;
-        info.green = l.green;
-        info.blue = l.blue;
+        const LightInfo info = profile.light().toLightInfo();
         printJson(context.out, lightPreviewJson(EngineKind::mouse, kMouseLedCount, info, {}, *ms));
         return 0;
     }

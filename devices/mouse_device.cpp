@@ -44,17 +44,7 @@ CPellwickMouseDevice::CPellwickMouseDevice(std::shared_ptr<HidBackend> backend, 
 }
 
 LightInfo CPellwickMouseDevice::getLightInfo() const {
-    LightInfo info = CPellwickUSBDevice::getLightInfo();
-    const MouseLight& l = state_.light;
-    info.selectItem = l.effectIndex;
-    info.light = l.brightness;
-    info.speed = l.speed;
-    info.fx = l.direction;
-    info.multiColor = l.multiColor;
-    info.red = l.red;
-    info.green = l.green;
-    info.blue = l.blue;
-    return info;
+    return state_.light.toLightInfo(CPellwickUSBDevice::getLightInfo());
 }
 
 void CPellwickMouseDevice::updateLinkState() {

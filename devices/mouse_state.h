@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "profiles/key_record.h"
+#include "profiles/profile_records.h"
 
 namespace vizor {
 
@@ -68,6 +69,19 @@ struct MouseLight {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
+
+    // The light in the engine's terms; `info`'s other fields are kept.
+    LightInfo toLightInfo(LightInfo info = {}) const {
+        info.selectItem = effectIndex;
+        info.light = brightness;
+        info.speed = speed;
+        info.fx = direction;
+        info.multiColor = multiColor;
+        info.red = red;
+        info.green = green;
+        info.blue = blue;
+        return info;
+    }
 
     bool operator==(const MouseLight&) const = default;
 };
