@@ -82,8 +82,16 @@ MainWindowDevices::MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBacken
     installHooks();
     syncList();
     if (SessionWatcher* session = window_.sessionWatcher()) {
-        sleeping_ = QObject::connect(session, &SessionWatcher::suspending, [this] { manager_.suspend(); });
-        waking_ = QObject::connect(session, &SessionWatcher::resumed, [this] { manager_.resume(); });
+        sleeping_ = QObject::connect(session, &SessionWatcher::suspending, [this] {
+            manager_.suspend();
+            if (MousePage* page = mousePage())
+                page->setSuspended(true);
+        });
+        waking_ = QObject::connect(session, &SessionWatcher::resumed, [this] {
+            manager_.resume();
+            if (MousePage* page = mousePage())
+                page->setSuspended(false);
+        });
     }
 }
 
@@ -100,6 +108,8 @@ MainWindowDevices::~MainWindowDevices() {
     hooks.deviceMessage = nullptr;
     hooks.anyDeviceConnected = nullptr;
     hooks.createPanel = nullptr;
+    hooks.keyCapture = nullptr;
+    hooks.menuCommand = nullptr;
     for (DeviceUi& ui : ui_) {
         if (ui.entry)
             ui.entry->setEntry(nullptr);
@@ -142,6 +152,15 @@ void MainWindowDevices::installHooks() {
             manager_.setEntryReachable(value, lParam != 0);
     };
     hooks.anyDeviceConnected = [this] { return manager_.visibleCount() > 0; };
+    // The key panel's key text and the macro editor's menu belong to the mouse page for now.
+    hooks.keyCapture = [this](bool on) {
+        if (MousePage* page = mousePage())
+            page->setKeyCapture(on);
+    };
+    hooks.menuCommand = [this](const QString& item) {
+        if (MousePage* page = mousePage())
+            page->menuCommand(item);
+    };
     window_.GetPaintManager().AddNotifier(&synchroBoxes_);
     manager_.setListChangedHandler([this] { syncList(); });
     manager_.setCloseChildWindowsHandler([this] { window_.closeChildWindows(); });

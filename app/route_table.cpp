@@ -84,6 +84,7 @@ constexpr auto kRows = std::to_array<RouteRow>({
     to(kClick, "macro_inset_moverightkey_btn", A::macroEditor),
     to(kClick, "macro_inset_moveupkey_btn", A::macroEditor),
     to(kClick, "macro_inset_movedownkey_btn", A::macroEditor),
+    to(kClick, "macro_insert_menu_btn", A::macroEditor),
     to(kClick, "shootdate_save_btn", A::recoil),
     to(kClick, "shootdate_reset_btn", A::recoil),
     to(kClick, "shootdate_import_btn", A::recoil),
@@ -168,6 +169,7 @@ constexpr auto kRows = std::to_array<RouteRow>({
     to(kCombo, "keyset_gunkey_combo", A::keyAssignment),
     to(kCombo, "keyset_combokey_combo", A::keyAssignment),
     to(kCombo, "macro_name_list", A::macroEditor),
+    to(kCombo, "keyset_reserved_combo", A::keyAssignment),
     to(kCombo, "custom_eq_name_combo", A::headset),
 
     // Sliders released, and moving.
@@ -204,6 +206,10 @@ constexpr auto kRows = std::to_array<RouteRow>({
     to(kEditLeft, "bullet_y_eidt", A::recoil),
     to(kEditLeft, "bullet_delay_eidt", A::recoil),
     to(kEditLeft, "macro_delay", A::macroEditor),
+    to(kEditLeft, "macro_fixed_time_edit", A::macroEditor),
+    to(kEditReturn, "bullet_x_eidt", A::recoil),
+    to(kEditReturn, "bullet_y_eidt", A::recoil),
+    to(kEditReturn, "bullet_delay_eidt", A::recoil),
     to(kEditLeft, "keyset_mouseswing_num_edit", A::keyAssignment),
     to(kEditLeft, "keyset_mouseswing_delay_edit", A::keyAssignment),
     to(kEditLeft, "keyset_mouseswing_speed_edit", A::keyAssignment),

@@ -21,6 +21,7 @@
 #include "input/key_tables.h"
 #include "input/macro_deletion.h"
 #include "input/macro_messages.h"
+#include "profiles/shared_reset.h"
 #include "profiles/data_paths.h"
 #include "transport/result_codes.h"
 
@@ -489,17 +490,6 @@ int runRecoil(CliContext& context, const std::vector<std::string>& args) {
     return 0;
 }
 
-// The shared files "device_reset_btn" restores besides the device's own.
-void resetSharedFiles() {
-    const std::string root = applicationDataRoot();
-    std::remove((root + "color_option_info.config").c_str());
-    std::ifstream in(defaultDataFolder() + "AudioFile.json", std::ios::binary);
-    if (in) {
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        writeFileAtomically(root + "AudioFile.json", bytes);
-    }
-}
-
 int runProfile(CliContext& context, const std::vector<std::string>& args) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     constexpr std::string_view kPrefix = "vizorctl mouse profile";
@@ -531,7 +521,7 @@ int runProfile(CliContext& context, const std::vector<std::string>& args) {
     hooks.resetAll = [&]() {
         if (int status = reset(); status)
             return status;
-        resetSharedFiles();
+        resetSharedSuiteFiles();
         return reportDownload(context, *mouse, mouse->downloadKeys());
     };
     return runProfileCommand(context, *store, rest, hooks, kPrefix);

@@ -49,6 +49,8 @@ class MacroRecorder {
 public:
     // Starts a recording: mode, the fixed delay (time mode 2) and the time of the start.
     void begin(RecordTimeMode mode, int fixedDelay, int64_t nowMs);
+    // Sets the clock to a capture's own time base (the first captured event's time).
+    void restartClock(int64_t nowMs) { lastTick_ = nowMs; }
     // One key or mouse button event. events/selected: the editor's list and selected row (-1
     // none), changed in place. False when the event was not recorded.
     bool key(std::vector<MacroEvent>& events, int& selected, RecordInsertMode mode, const CapturedKey& key);

@@ -20,3 +20,6 @@ xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_settings/settings_scree
 # The lighting pages (mouse lighting tab, mouse pad page, palette) on the simulated devices.
 cmake --build "$build" --target lighting_screenshots
 xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/lighting_screenshots" "$root/docs/screenshots"
+# The mouse's button panel, macro editor (recording) and recoil editor on the simulated mouse.
+cmake --build "$build" --target keys_screenshots
+xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/keys_screenshots" "$root/docs/screenshots"

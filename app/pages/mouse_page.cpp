@@ -1,5 +1,6 @@
 #include "app/pages/mouse_page.h"
 
+#include <QFileDialog>
 #include <QStringList>
 #include <QTimer>
 
@@ -9,6 +10,10 @@
 #include "app/control_name.h"
 #include "app/message_box.h"
 #include "app/pages/device_panel_control.h"
+#include "app/pages/device_profile_ui.h"
+#include "app/pages/key_set_control_ui.h"
+#include "app/pages/macro_control_ui.h"
+#include "app/pages/shoot_control_ui.h"
 #include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/container.h"
@@ -23,6 +28,7 @@
 #include "input/assignment_label.h"
 #include "input/macro_messages.h"
 #include "profiles/profile_store.h"
+#include "profiles/shared_reset.h"
 
 namespace vizor {
 namespace {
@@ -30,6 +36,7 @@ namespace {
 constexpr const char* kActiveThumb = "Control/SliderBar1_Thumb.png";
 constexpr const char* kOtherThumb = "Control/SliderBar2_Thumb.png";
 constexpr const char* kSettingsTab = "mouse_device_seting_tab";
+constexpr int kKeysTab = 4;
 
 bool same(const QString& a, std::string_view b) {
     return sameControlName(a.toStdString(), b);
@@ -61,6 +68,7 @@ std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::C
 MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root)
     : mouse_(mouse), root_(root), lighting_(std::make_unique<LightPanelBinding>(mouse, root)) {
     applySliderRanges();
+    buildPanels();
     listener_ = mouse_.addChangeListener([this](DeviceChange change) {
         if (change == DeviceChange::state) {
             showState();
@@ -119,38 +127,9 @@ void MousePage::switchToPickedProfile() {
 void MousePage::downloadKeys() { tellKeyDownload(mouse_.downloadKeys()); }
 
 void MousePage::showProfilesAndKeys() {
-    if (auto* combo = dynamic_cast<vui::CComboUI*>(control(QStringLiteral("device_profile_combo")))) {
-        if (ProfileStore* store = mouse_.profile().store()) {
-            QStringList names;
-            for (const std::string& n : store->names())
-                names << QString::fromStdString(n);
-            QStringList shown;
-            for (int i = 0; i < combo->GetCount(); ++i)
-                shown << combo->GetItemAt(i)->GetText();
-            if (shown != names) {
-                combo->RemoveAll();
-                for (const QString& n : names)
-                    combo->AddString(n);
-            }
-            // Showing the selection raises nothing: only the user's pick switches.
-            if (combo->GetCurSel() != store->selectedIndex())
-                combo->SelectItem(store->selectedIndex(), false, false);
-        }
-    }
-    if (vui::CControlUI* label = control(QStringLiteral("mouse_key_assignment_label"))) {
-        const int key = mouse_.selectedKey();
-        const auto& keys = mouse_.state().keys;
-        QString text;
-        if (key >= 0 && key < static_cast<int>(keys.size())) {
-            const std::string name = keys::assignmentLabel(
-                keys[static_cast<size_t>(key)].current, keys::KeyDeviceKind::mouse, mouse_.macroNames(),
-                [](std::string_view id) {
-                    return vui::CResourceManager::Instance().GetText(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()))).toStdString();
-                });
-            text = QStringLiteral("%1: %2").arg(key).arg(QString::fromStdString(name));
-        }
-        label->SetText(text);
-    }
+    if (profilePanel_)
+        profilePanel_->show();
+    showSelectedKey();
 }
 
 MousePage::~MousePage() {
@@ -217,18 +196,31 @@ void MousePage::handleNotification(const RoutedNotification& routed) {
         lighting_->handle(notify);
         break;
     case RouteArea::keyAssignment:
-        if (notify.sType != vui::notify::kClick)
-            break;
-        if (same(notify.sSenderName, "key_butt_prosave")) {
-            downloadKeys();
-        } else if (routed.index >= 0) {
+        if (routed.index >= 0 && notify.sType == vui::notify::kClick && same(QString::fromStdString(splitControlName(notify.sSenderName.toStdString())->prefix), "key_")) {
             mouse_.selectKey(routed.index);
-            showProfilesAndKeys();
+            showSelectedKey();
+            if (auto* tab = dynamic_cast<vui::CTabLayoutUI*>(control(QString::fromLatin1(kSettingsTab))))
+                tab->SelectItem(kKeysTab);
+            if (auto* option = dynamic_cast<vui::COptionUI*>(control(indexed("mouse_device_seting_option_", kKeysTab))))
+                option->Selected(true, false);
+        } else {
+            onKeyPanel(notify);
         }
+        break;
+    case RouteArea::macroEditor:
+    case RouteArea::macroRecorder:
+        if (macroEditor_)
+            macroEditor_->handle(notify);
+        break;
+    case RouteArea::recoil:
+        if (recoilEditor_)
+            recoilEditor_->handle(notify);
         break;
     case RouteArea::profileCommands:
         if (notify.sType == vui::notify::kTimer && same(notify.sSenderName, "device_profile_combo"))
             switchToPickedProfile();
+        else if (profilePanel_)
+            profilePanel_->handle(notify);
         break;
     default:
         break;  // not something the mouse page has
@@ -439,6 +431,177 @@ void MousePage::showSettings() {
             showSliderValue(slider->GetName(), slider->GetValue());
         }
     }
+}
+
+void MousePage::setDialogs(Confirm confirm, ChooseFile chooseFile) {
+    confirm_ = std::move(confirm);
+    chooseFile_ = std::move(chooseFile);
+}
+
+bool MousePage::confirm(const char* messageId) {
+    if (confirm_)
+        return confirm_(messageId);
+    const int dpi = root_ && root_->GetManager() ? root_->GetManager()->GetDPI() : 96;
+    return showMessage(root_ ? root_->window() : nullptr, QString(), QString::fromLatin1(messageId), dpi, 1, 1) == 1;
+}
+
+QString MousePage::chooseFile(bool save, const QString& filter) {
+    if (chooseFile_)
+        return chooseFile_(save, filter);
+    QWidget* owner = root_ ? root_->window() : nullptr;
+    return save ? QFileDialog::getSaveFileName(owner, QString(), QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite)
+                : QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+}
+
+void MousePage::buildPanels() {
+    if (vui::CControlUI* keys = control(QStringLiteral("KeySetControlItem"))) {
+        keyPanel_ = std::make_unique<CKeySetControlUI>(keys);
+        keyPanel_->setDeviceKind(keys::KeyDeviceKind::mouse);
+        keyPanel_->fillMacroList(mouse_.macroNames());
+        // A captured key is applied at once, as the apply button would.
+        keyPanel_->setCaptureHandler([this] {
+            vui::TNotifyUI apply;
+            apply.sType = vui::notify::kClick;
+            apply.sSenderName = QStringLiteral("key_butt_keysave");
+            onKeyPanel(apply);
+        });
+    }
+    if (vui::CControlUI* macros = control(QStringLiteral("MacroControlItem"))) {
+        CMacroControlUI::Hooks hooks;
+        hooks.confirm = [this](const char* id) { return confirm(id); };
+        hooks.tell = [this](const QString& text) { tell(text); };
+        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        hooks.macrosChanged = [this] {
+            mouse_.loadNameCatalogues();
+            if (keyPanel_)
+                keyPanel_->fillMacroList(mouse_.macroNames());
+            panelKey_ = -1;  // the macro combo was refilled: show the button again
+            showSelectedKey();
+        };
+        hooks.deleteMacro = [this](int index) {
+            // Keys of the shown profile use it: they fall back to their defaults only if the user agrees.
+            if (mouse_.macroInUse(index) && !confirm("message_text_2"))
+                return false;
+            const CPellwickMouseDevice::MacroRemoval removal = mouse_.deleteMacro(index);
+            if (removal.keysChanged)
+                tellKeyDownload(removal.resend);
+            return removal.ok;
+        };
+        hooks.recordingChanged = [this](bool recording) { onRecordingChanged(recording); };
+        macroEditor_ = std::make_unique<CMacroControlUI>(macros, mouse_.macros(), std::move(hooks));
+    }
+    if (vui::CControlUI* recoil = control(QStringLiteral("ShootControlItem"))) {
+        CShootControlUI::Hooks hooks;
+        hooks.tell = [this](const QString& text) { tell(text); };
+        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        hooks.download = [this] { return mouse_.downloadRecoil(); };
+        recoilEditor_ = std::make_unique<CShootControlUI>(recoil, mouse_.recoil(), std::move(hooks));
+    }
+    if (vui::CControlUI* profiles = control(QStringLiteral("DeviceProfileItem")); profiles && mouse_.profile().store()) {
+        CDeviceProfileUI::Hooks hooks;
+        hooks.confirm = [this](const char* id) { return confirm(id); };
+        hooks.tell = [this](const QString& text) { tell(text); };
+        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        hooks.activeProfileChanged = [this] {
+            if (ProfileStore* store = mouse_.profile().store())
+                tellKeyDownload(mouse_.switchProfile(store->selectedIndex()));
+        };
+        hooks.reset = [this](bool all) { resetDevice(all); };
+        profilePanel_ = std::make_unique<CDeviceProfileUI>(profiles, *mouse_.profile().store(), std::move(hooks));
+    }
+}
+
+void MousePage::resetDevice(bool all) {
+    mouse_.resetToDefault();
+    mouse_.writeKeyTableFromList();
+    mouse_.writeConfiguration(0, 0);
+    if (!all)
+        return;
+    resetSharedSuiteFiles();
+    mouse_.refreshUi();
+    mouse_.writeConfiguration(0, 0);
+    if (keyPanel_)
+        keyPanel_->resetPanel();
+    tellKeyDownload(mouse_.downloadKeys());
+    if (keyPanel_)
+        keyPanel_->setButtonsEnabled(false);
+}
+
+void MousePage::showSelectedKey() {
+    const int key = mouse_.selectedKey();
+    const auto& keys = mouse_.state().keys;
+    QString text;
+    if (key >= 0 && key < static_cast<int>(keys.size())) {
+        const std::string name = keys::assignmentLabel(keys[static_cast<size_t>(key)].current, keys::KeyDeviceKind::mouse,
+                                                       mouse_.macroNames(), [](std::string_view id) { return panelText(id).toStdString(); });
+        text = QStringLiteral("%1 %2: %3").arg(panelText("ms_button_text")).arg(key + 1).arg(QString::fromStdString(name));
+        // The panel keeps its page while what it shows is what is stored (a function picked but
+        // not yet complete, such as a macro page with no macro chosen, stays on screen).
+        if (keyPanel_ && (key != panelKey_ || !(keyPanel_->assignment() == keys[static_cast<size_t>(key)]))) {
+            panelKey_ = key;
+            keyPanel_->showAssignment(keys[static_cast<size_t>(key)]);
+            keyPanel_->setTitle(QStringLiteral("%1 %2").arg(panelText("ms_button_text")).arg(key + 1));
+        }
+    }
+    if (vui::CControlUI* label = control(QStringLiteral("mouse_key_assignment_label")))
+        label->SetText(text);
+    if (vui::CControlUI* layout = control(QStringLiteral("keyset_layout")); layout && key < 0)
+        layout->SetVisible(false);
+}
+
+void MousePage::onKeyPanel(const vui::TNotifyUI& notify) {
+    if (!keyPanel_)
+        return;
+    switch (keyPanel_->handle(notify)) {
+    case CKeySetControlUI::Action::apply:
+        // Only the user's change is stored; showing a button's assignment applies nothing.
+        if (mouse_.selectedKey() >= 0) {
+            mouse_.assignKey(mouse_.selectedKey(), keyPanel_->assignment().current);
+            keyPanel_->setButtonsEnabled(true);
+            showSelectedKey();
+        }
+        break;
+    case CKeySetControlUI::Action::download:
+        downloadKeys();
+        keyPanel_->setButtonsEnabled(false);
+        break;
+    case CKeySetControlUI::Action::shown:
+    case CKeySetControlUI::Action::none:
+        break;
+    }
+}
+
+void MousePage::onRecordingChanged(bool recording) {
+    if (root_ && root_->GetManager())
+        for (const char* name : {"device_select_layout", "device_profile_combo", "DeviceProfileItem"})
+            if (vui::CControlUI* c = root_->GetManager()->FindControl(QString::fromLatin1(name)))
+                c->SetEnabled(!recording);
+    if (keyPanel_)
+        keyPanel_->setButtonsEnabled(recording);
+}
+
+void MousePage::setKeyCapture(bool on) {
+    if (keyPanel_)
+        keyPanel_->setKeyCapture(on);
+}
+
+void MousePage::menuCommand(const QString& item) {
+    if (macroEditor_)
+        macroEditor_->menuCommand(item);
+}
+
+void MousePage::setSuspended(bool suspended) {
+    if (macroEditor_)
+        macroEditor_->setSuspended(suspended);
+}
+
+void MousePage::relabelKeys() {
+    if (keyPanel_)
+        keyPanel_->fillChoices();
+    if (macroEditor_)
+        macroEditor_->loadMacroList();
+    panelKey_ = -1;
+    showSelectedKey();
 }
 
 }  // namespace vizor

@@ -21,6 +21,13 @@ class CPaintManagerUI;
 }
 
 namespace vizor {
+class CKeySetControlUI;
+class CMacroControlUI;
+class CShootControlUI;
+class CDeviceProfileUI;
+}
+
+namespace vizor {
 
 class MousePage : public DevicePage {
 public:
@@ -56,6 +63,22 @@ public:
     // saved: <reason>"): the message box unless replaced (tests).
     using MessageSink = std::function<void(const QString& text)>;
     void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+    // The dialogs of the panels: a confirmation by text id (true: yes) and a file to open or to
+    // write (empty: cancelled). Message boxes and file dialogs unless replaced (tests).
+    using Confirm = std::function<bool(const char* messageId)>;
+    using ChooseFile = std::function<QString(bool save, const QString& filter)>;
+    void setDialogs(Confirm confirm, ChooseFile chooseFile);
+    // Key capture of the key panel's key text (the main window's hook, on its focus).
+    void setKeyCapture(bool on);
+    // Menu items of the macro editor's menu.
+    void menuCommand(const QString& item);
+    // The system sleeps (true) or woke up: recorded events in between are dropped.
+    void setSuspended(bool suspended);
+    void relabelKeys() override;
+    CKeySetControlUI* keyPanel() const { return keyPanel_.get(); }
+    CMacroControlUI* macroEditor() const { return macroEditor_.get(); }
+    CShootControlUI* recoilEditor() const { return recoilEditor_.get(); }
+    CDeviceProfileUI* profilePanel() const { return profilePanel_.get(); }
     // Draws the mouse's working state on the controls (without raising notifications).
     void showState();
     CPellwickMouseDevice& mouse() const { return mouse_; }
@@ -87,6 +110,14 @@ private:
     void downloadKeys();
     void tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result);
     void tell(const QString& text);
+    void buildPanels();
+    bool confirm(const char* messageId);
+    QString chooseFile(bool save, const QString& filter);
+    // The selected button's pair on the key panel and its name under the picture.
+    void showSelectedKey();
+    void onKeyPanel(const vui::TNotifyUI& notify);
+    void onRecordingChanged(bool recording);
+    void resetDevice(bool all);
 
     CPellwickMouseDevice& mouse_;
     QPointer<vui::CControlUI> root_;
@@ -98,6 +129,13 @@ private:
     int toldSaveFailures_ = 0;
     int profileSwitches_ = 0;
     std::unique_ptr<LightPanelBinding> lighting_;
+    Confirm confirm_;
+    ChooseFile chooseFile_;
+    std::unique_ptr<CKeySetControlUI> keyPanel_;
+    int panelKey_ = -1;  // the button the key panel shows
+    std::unique_ptr<CMacroControlUI> macroEditor_;
+    std::unique_ptr<CShootControlUI> recoilEditor_;
+    std::unique_ptr<CDeviceProfileUI> profilePanel_;
 
 public:
     // How many profile switches the page ran (tests: three quick picks switch once).

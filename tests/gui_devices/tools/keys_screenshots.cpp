@@ -1,0 +1,137 @@
+// Pictures of the mouse page's button panel, the macro editor while it records and the recoil
+// editor in both languages, on the simulated mouse, for the README: run under a real X server
+// (scripts/screenshots.sh starts one with Xvfb). Usage: keys_screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/main_window.h"
+#include "app/main_window_devices.h"
+#include "app/pages/macro_capture.h"
+#include "app/pages/macro_control_ui.h"
+#include "app/pages/mouse_page.h"
+#include "app/private_fonts.h"
+#include "controls/register_controls.h"
+#include "devices/mouse_device.h"
+#include "sim/simulator.h"
+#include "source_data_dir.h"
+#include "ui/button.h"
+#include "ui/combo.h"
+#include "ui/resource_manager.h"
+
+namespace {
+
+bool save(QWidget* widget, const QString& file) {
+    QTest::qWait(400);
+    const bool ok = widget && widget->grab().save(file);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return ok;
+}
+
+// Keys typed into the picture's recording without a keyboard.
+class ScriptedCapture : public vizor::MacroCapture {
+public:
+    bool start(KeySink keys, ButtonSink) override {
+        keys_ = std::move(keys);
+        return true;
+    }
+    void stop() override {}
+    void type(uint16_t scan, bool down, int64_t ms) { keys_(vizor::CapturedKey{scan, false, down, ms}); }
+
+private:
+    KeySink keys_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
+    setenv("VIZOR_LOG", "off", 1);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: keys_screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
+    vizor::PrivateFonts fonts(dataDir);
+    vui::CResourceManager& resources = vui::CResourceManager::Instance();
+    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
+    resources.LoadResource(QStringLiteral("res.xml"));
+    vui::RegisterCustomControls();
+
+    auto sim = std::make_shared<vizor::Simulator>();
+    sim->setPlugged({vizor::SimModel::mouseCable});
+    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
+    vizor::MainWindowDevices devices(window, sim);
+    devices.start();
+    if (!QTest::qWaitFor([&] { return window.isVisible() && devices.mousePage(); }, 10000)) {
+        std::cerr << "the mouse was not shown\n";
+        return 1;
+    }
+    vizor::MousePage& page = *devices.mousePage();
+    page.setMessageSink([](const QString&) {});
+    page.setDialogs([](const char*) { return true; }, [](bool, const QString&) { return QString(); });
+    auto raise = [&](const char* name, const QString& type, std::intptr_t wParam = 0) {
+        window.GetPaintManager().SendNotify(window.FindControl(QString::fromLatin1(name)), type, wParam, 0);
+    };
+    auto tab = [&](int index) {
+        if (auto* option = dynamic_cast<vui::COptionUI*>(window.FindControl(QStringLiteral("mouse_device_seting_option_%1").arg(index))))
+            option->Selected(true);
+    };
+    // Two macros, one of them on a button.
+    raise("macro_btn_name_add", vui::notify::kClick);
+    page.menuCommand(QStringLiteral("left_click"));
+    raise("macro_btn_name_add", vui::notify::kClick);
+
+    bool ok = true;
+    const char* suffixes[] = {"zh", "en"};
+    for (int language = 0; language < 2; ++language) {
+        window.applyLanguage(language);
+        const QString suffix = QString::fromLatin1(suffixes[language]);
+        QTest::qWait(200);
+
+        raise("key_2", vui::notify::kClick);
+        if (auto* functions = dynamic_cast<vui::CComboUI*>(window.FindControl(QStringLiteral("keyset_function_combo")))) {
+            functions->SelectItem(9, false, false);
+            raise("keyset_function_combo", vui::notify::kItemSelect, 9);
+        }
+        if (auto* macros = dynamic_cast<vui::CComboUI*>(window.FindControl(QStringLiteral("keyset_macro_combo")))) {
+            macros->SelectItem(0, false, false);
+            raise("keyset_macro_combo", vui::notify::kItemSelect, 0);
+        }
+        raise("profile_fun_spread_btn", vui::notify::kClick);
+        ok &= save(&window, out + QStringLiteral("/mouse_keys_%1.png").arg(suffix));
+        raise("profile_fun_spread_btn", vui::notify::kClick);
+
+        tab(5);
+        auto capture = std::make_unique<ScriptedCapture>();
+        ScriptedCapture* keys = capture.get();
+        page.macroEditor()->setCapture(std::move(capture));
+        raise("macro_btn_starredio", vui::notify::kClick);
+        keys->type(0x2A, true, 0);
+        keys->type(0x1E, true, 120);
+        keys->type(0x1E, false, 190);
+        keys->type(0x2A, false, 260);
+        keys->type(0x30, true, 400);
+        ok &= save(&window, out + QStringLiteral("/mouse_macro_recording_%1.png").arg(suffix));
+        keys->type(0x30, false, 470);
+        raise("macro_btn_stopredio", vui::notify::kClick);
+
+        tab(6);
+        raise("shoot_gun_op_1", vui::notify::kSelectChanged, 1);
+        raise("bullet_op_4", vui::notify::kSelectChanged, 1);
+        ok &= save(&window, out + QStringLiteral("/mouse_recoil_%1.png").arg(suffix));
+        tab(0);
+    }
+    return ok ? 0 : 1;
+}
