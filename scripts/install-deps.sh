@@ -13,6 +13,7 @@ packages=(
   dbus-daemon
   fonts-noto-cjk fonts-dejavu-core fonts-liberation2
   desktop-file-utils appstream dpkg-dev fakeroot
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do
