@@ -6,7 +6,9 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 #include <json/json.h>
 
@@ -17,6 +19,7 @@
 #include "devices/keyboard_device.h"
 #include "devices/stored_keyboard_profile.h"
 #include "lighting/audio_spectrum.h"
+#include "platform/audio_feed.h"
 #include "sim/simulator.h"
 
 namespace vizor::cli {
@@ -31,8 +34,9 @@ constexpr long long kMaxPreviewMs = 3'600'000;
 constexpr size_t kMaxAudioBytes = size_t{256} << 20;
 
 const char* const kUsage =
-    "usage: vizorctl light preview keyboard --ms N [--audio FILE [--rate HZ] [--channels N]]\n"
+    "usage: vizorctl light preview keyboard --ms N [--audio FILE [--rate HZ] [--channels N] | --capture]\n"
     "                                             [--notify USAGE@MS ...]\n"
+    "  --capture: what the computer plays, in real time (the preview then takes N ms)\n"
     "  FILE: raw signed 16-bit little-endian samples, interleaved (default 48000 Hz, 2 channels)\n"
     "  USAGE@MS: the simulated keyboard reports USAGE (hex, e.g. 0x505) at MS ms\n";
 
@@ -47,6 +51,7 @@ struct Options {
     long long rate = 48000;
     long long channels = 2;
     std::vector<Notice> notices;
+    bool capture = false;
 };
 
 std::optional<long long> number(const std::string& text, long long min, long long max) {
@@ -82,6 +87,10 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : std::string();
         std::optional<long long> n;
+        if (a == "--capture") {
+            o.capture = true;
+            continue;
+        }
         if (a == "--ms" && hasValue && (n = number(value, 0, kMaxPreviewMs))) {
             o.ms = *n;
         } else if (a == "--audio" && hasValue && !value.empty()) {
@@ -100,6 +109,10 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::string& 
     }
     if (o.ms < 0) {
         error = "--ms N is needed";
+        return std::nullopt;
+    }
+    if (o.capture && !o.audioFile.empty()) {
+        error = "--audio and --capture exclude each other";
         return std::nullopt;
     }
     std::sort(o.notices.begin(), o.notices.end(), [](const Notice& a, const Notice& b) { return a.atMs < b.atMs; });
@@ -203,6 +216,18 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
     engine.setZones(files.zones());
     engine.setSettings(LightSettings::from(info));
 
+    // Captured sound arrives on the feed's thread; each step takes what came so far.
+    std::mutex capturedLock;
+    std::vector<int16_t> captured;
+    std::unique_ptr<AudioFeed> feed;
+    if (options->capture) {
+        feed = std::make_unique<AudioFeed>([&](std::span<const int16_t> s, const CaptureFormat&) {
+            std::lock_guard lock(capturedLock);
+            captured.insert(captured.end(), s.begin(), s.end());
+        });
+        feed->start();
+    }
+    const auto started = std::chrono::steady_clock::now();
     SpectrumBlocks blocks;
     const long long valuesPerSecond = options->rate * options->channels;
     size_t fed = 0;
@@ -219,6 +244,16 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
             for (const Spectrum& s : blocks.feed(std::span<const int16_t>(samples.data() + fed, due - fed)))
                 patterns.bands().put(bandLevels(s), audio.audioMode == 2);
             fed = due;
+        }
+        if (feed) {
+            std::this_thread::sleep_until(started + std::chrono::milliseconds(t + engine.stepMs()));
+            std::vector<int16_t> taken;
+            {
+                std::lock_guard lock(capturedLock);
+                taken.swap(captured);
+            }
+            for (const Spectrum& s : blocks.feed(taken))
+                patterns.bands().put(bandLevels(s), audio.audioMode == 2);
         }
         while (nextNotice < options->notices.size() && options->notices[nextNotice].atMs <= t) {
             const uint64_t before = kb->keyEvents();
@@ -240,6 +275,16 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
             ++streamed;
     }
     root["frames"] = frames;
+    if (feed) {
+        const CaptureFormat f = feed->format();
+        feed->stop();
+        Json::Value source(Json::objectValue);
+        source["source"] = f.source;
+        source["rate"] = f.rate;
+        source["channels"] = f.channels;
+        source["error"] = feed->lastError();
+        root["capture"] = source;
+    }
     if (kb && hostFrames)
         root["streamed"] = streamed;
     if (manager)

@@ -103,6 +103,7 @@ void CPellwickKeyboardDevice::prepareLightEngine(LightEngine& engine) {
 
 void CPellwickKeyboardDevice::updateKeyboardEngine() {
     const LightInfo info = getLightInfo();
+    beatMode_ = profile_->audioLightInfo().audioMode == 2;
     editLightEngine([&](LightEngine& e) {
         prepareLightEngine(e);
         e.setSettings(LightSettings::from(info));
@@ -274,7 +275,7 @@ void CPellwickKeyboardDevice::setAudioLightInfo(const AudioLightInfo& info) {
 }
 
 void CPellwickKeyboardDevice::audioInput(const BandArray& levels) {
-    bands_->put(levels, profile_->audioLightInfo().audioMode == 2);
+    bands_->put(levels, beatMode_.load());
 }
 
 void CPellwickKeyboardDevice::setExternalColour(Rgb colour) {

@@ -6,6 +6,7 @@
 // builds a packet.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,7 @@ public:
     // Audio-reactive lighting and the external colour of effect 30.
     void setAudioLightInfo(const AudioLightInfo& info);
     AudioLightInfo audioLightInfo() const { return profile_->audioLightInfo(); }
-    // 25 band levels from the analyser (any thread).
+    // 25 band levels from the analyser (any thread: touches only the locked band levels).
     void audioInput(const BandArray& levels);
     void setExternalColour(Rgb colour);
     Rgb externalColour() const { return external_; }
@@ -132,6 +133,8 @@ private:
     int slot_ = 0;
     int secondValue_ = 0;
     bool profileChangedOnDevice_ = false;
+    // Whether audio input only feeds the beat counter (ripples): read by the capture thread.
+    std::atomic<bool> beatMode_{false};
 };
 
 }  // namespace vizor
