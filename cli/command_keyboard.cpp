@@ -11,6 +11,7 @@
 #include "cli/command_light.h"
 #include "cli/find_device.h"
 #include "cli/interface_probe.h"
+#include "cli/key_function_args.h"
 #include "cli/profile_commands.h"
 #include "devices/device_factory.h"
 #include "devices/keyboard_device.h"
@@ -36,6 +37,9 @@ void printUsage(std::ostream& out) {
         << "       vizorctl keyboard group G | group-key KEY | group-fill bright|off   (custom effect 20)\n"
         << "       vizorctl keyboard audio-mode 0-6 | audio-colour fg|bg RRGGBB | audio-rainbow on|off\n"
         << "       vizorctl keyboard external-colour RRGGBB   (the colour of effect 30, for this run)\n"
+        << "       vizorctl keyboard key KEY FUNCTION [ARGS]   (KEY a UI key 0-169; the functions of vizorctl mouse key\n"
+        << "                                                    but dpi and recoil; applied, saved and sent)\n"
+        << "       vizorctl keyboard key-download\n"
         << profileUsage(kProfilePrefix);
 }
 
@@ -283,6 +287,37 @@ std::optional<DeviceEdit> parseDeviceEdit(const std::string& what, const std::ve
             }
             kb.setAllCustomKeys(bright);
             return written(c, kb, "stored in the profile");
+        }};
+    }
+    if (what == "key" || what == "key-download") {
+        std::optional<int> key;
+        keyargs::ParsedKeyFunction parsed;
+        if (what == "key") {
+            key = rest.size() >= 2 ? keyargs::number(rest[0], 0, keys::kKeyboardUiKeyCount - 1) : std::nullopt;
+            if (!key) {
+                error = "\"key\" takes KEY (0-169) FUNCTION [ARGS]";
+                return std::nullopt;
+            }
+            parsed = keyargs::parseKeyFunction({rest.begin() + 1, rest.end()}, true);
+            if (!parsed.error.empty()) {
+                error = parsed.error;
+                return std::nullopt;
+            }
+        } else if (!rest.empty()) {
+            error = "\"key-download\" takes no arguments";
+            return std::nullopt;
+        }
+        return DeviceEdit{[key, record = parsed.record](CliContext& c, CPellwickKeyboardDevice& kb) {
+            if (key && !(record ? kb.assignKey(*key, *record) : kb.resetKey(*key))) {
+                c.err << "vizorctl keyboard: the profile has no key " << *key << "\n";
+                return 1;
+            }
+            if (kb.writeKeyTable() != 1 || kb.lastWriteResult() != kOk) {
+                c.err << "vizorctl keyboard: the keyboard did not take the key table: " << resultText(kb.lastWriteResult())
+                      << "\n";
+                return 1;
+            }
+            return 0;
         }};
     }
     if (what == "external-colour") {

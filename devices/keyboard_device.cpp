@@ -5,6 +5,7 @@
 
 #include "devices/device_list_entry.h"
 #include "devices/device_log.h"
+#include "input/key_table_image.h"
 #include "lighting/led_frame.h"
 #include "profiles/profile_store.h"
 #include "transport/result_codes.h"
@@ -267,6 +268,50 @@ int CPellwickKeyboardDevice::writeGroupBlock() {
     if (result != kOk)
         std::this_thread::sleep_for(kFailedBlockPause);
     return result;
+}
+
+bool CPellwickKeyboardDevice::assignKey(int uiKey, const KeyRecord& current) {
+    if (uiKey < 0 || uiKey >= static_cast<int>(keys_.size()))
+        return false;
+    KeyRecord& target = keys_[static_cast<size_t>(uiKey)].current;
+    const uint16_t index = target.keyIndex;
+    target = current;
+    target.keyIndex = index;
+    target.spare = 0;
+    profile_->storeKeyList(keys_);
+    profile_->save();
+    refreshUi();
+    return true;
+}
+
+bool CPellwickKeyboardDevice::resetKey(int uiKey) {
+    if (uiKey < 0 || uiKey >= static_cast<int>(keys_.size()))
+        return false;
+    return assignKey(uiKey, keys_[static_cast<size_t>(uiKey)].factory);
+}
+
+int CPellwickKeyboardDevice::writeKeyTable() {
+    setLastWriteResult(0);
+    CommandChannel& ch = channel();
+    std::array<uint8_t, kDeviceInfoLength> info{};
+    if (!ch.connected() || !linkGate() || ch.ReadDeviceInfo(info.data()) != kOk)
+        return 0;
+    const int slots = info[5];
+    // The table must fit one transfer and match the layout read at the connection; anything
+    // else would put assignments on other keys.
+    if (3 * static_cast<size_t>(slots) > kKeyImageLength || slots != keyCountRead()) {
+        setLastWriteResult(kInvalidRequest);
+        return 0;
+    }
+    const keys::KeyTableImage image = keys::buildKeyTable(keys_, maps_.slot, 0, slots, keyLayout_);
+    ch.BeginSequence();
+    ch.setDataSize(static_cast<uint16_t>(image.bytes.size()));
+    int result = ch.WriteKeyTable(image.bytes.data(), 0);
+    if (result == kOk)
+        result = ch.WriteAltKeyTable(image.bytes.data(), 0);
+    ch.EndSequence(1);
+    setLastWriteResult(result);
+    return 1;
 }
 
 void CPellwickKeyboardDevice::setAudioLightInfo(const AudioLightInfo& info) {

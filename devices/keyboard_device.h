@@ -84,7 +84,14 @@ public:
     void setExternalColour(Rgb colour);
     Rgb externalColour() const { return external_; }
 
-    // Keys.
+    // Keys. assignKey / resetKey change one UI key's current record in the profile (saved);
+    // writeKeyTable sends the key list: the same 3 x K bytes with WriteKeyTable (0x09) and
+    // WriteAltKeyTable (0x27). Keys the keyboard lacks keep their factory bytes; macro
+    // assignments are not downloaded to the keyboard (its default goes instead).
+    bool assignKey(int uiKey, const KeyRecord& current);
+    bool resetKey(int uiKey);
+    int writeKeyTable() override;
+    int writeKeyTableFromList() override { return writeKeyTable(); }
     const std::vector<KeyAssignment>& keys() const { return keys_; }
     const std::vector<int>& keySlotMap() const { return maps_.slot; }
     const std::vector<int>& keyLightMap() const { return maps_.light; }

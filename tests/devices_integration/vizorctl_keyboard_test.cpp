@@ -174,6 +174,31 @@ TEST_F(VizorctlKeyboard, ANotifiedKeyLightsItsKeyInThePreview) {
     EXPECT_EQ(run("light preview keyboard --ms 10 --notify 0x505", out), 2);
 }
 
+TEST_F(VizorctlKeyboard, AKeyAssignmentGoesToBothKeyTablesAtItsSlot) {
+    const Json::Value shown = json("keyboard key 64 keyboard ctrl+c");
+    EXPECT_EQ(shown["keys"][kA]["assignment"].asString(), "0x200106");
+    const auto slot = static_cast<size_t>(shown["keys"][kA]["slot"].asInt());
+    const std::vector<uint8_t> table = area("keyTable");
+    const std::vector<uint8_t> alt = area("altKeyTable");
+    const std::vector<uint8_t> layout = area("keyLayout");
+    ASSERT_GE(table.size(), 510u);
+    EXPECT_EQ(table, alt);
+    for (size_t k = 0; k < 170; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<uint8_t> at(table.begin() + static_cast<long>(3 * k), table.begin() + static_cast<long>(3 * k + 3));
+        if (k == slot)
+            EXPECT_EQ(at, (std::vector<uint8_t>{0x20, 0x01, 0x06}));
+        else  // every other key as wired
+            EXPECT_EQ(at, std::vector<uint8_t>(layout.begin() + static_cast<long>(3 * k), layout.begin() + static_cast<long>(3 * k + 3)));
+    }
+    std::string out;
+    EXPECT_EQ(run("keyboard key 64 dpi up", out), 2);
+    EXPECT_EQ(run("keyboard key 64 recoil 1", out), 2);
+    EXPECT_EQ(run("keyboard key 170 default", out), 2);
+    EXPECT_EQ(json("keyboard key 64 default")["keys"][kA]["assignment"].asString(), "0x200004");
+    EXPECT_EQ(area("keyTable")[3 * slot + 2], 0x04);
+}
+
 TEST_F(VizorctlKeyboard, NoKeyboardIsExitOne) {
     std::string out;
     EXPECT_EQ(run("keyboard show", out, "mouse-cable"), 1);
