@@ -240,6 +240,10 @@ std::optional<DeviceEdit> parseDeviceEdit(const std::string& what, const std::ve
             return written(c, kb, "stored in the profile");
         }};
     }
+    if (what == "light" && !rest.empty() && rest[0] == "preview") {
+        error = "the keyboard's preview is \"vizorctl light preview keyboard --ms N\"";
+        return std::nullopt;
+    }
     if (what == "light") {
         const auto edit = parseLightEdit(rest, error);
         if (!edit)
