@@ -101,6 +101,8 @@ MainWindowDevices::~MainWindowDevices() {
     // Worker 0 still refers to the discovery: stop the workers first (a no-op after the window's
     // own stop at exit).
     window_.workers().stopAll();
+    syncLight_->stop();
+    syncLight_->forgetDevices();
     window_.GetPaintManager().RemoveNotifier(&synchroBoxes_);
     manager_.setListChangedHandler({});
     MainWindowHooks& hooks = window_.hooks();
@@ -124,6 +126,12 @@ MainWindowDevices::~MainWindowDevices() {
 bool MainWindowDevices::start() {
     if (started_)
         return true;
+    syncLight_->start();
+    window_.workers().start(WorkerTable::kSynchronisedLightSlot, [sync = syncLight_](const StopEvent& stop) {
+        while (!stop.waitFor(std::chrono::hours(1))) {
+        }
+        sync->stop();
+    });
     manager_.startDiscovery();
     DeviceDiscovery* discovery = manager_.discovery();
     if (!discovery)
@@ -218,7 +226,11 @@ void MainWindowDevices::ensureUi(size_t index) {
                 ui.page = ui.padPage->pageControl();
                 window_.addPage(ui.padPage.get());
                 ui.padPage->setSameModeHandler(
-                    [this, pad] { applySameMode(*pad, managedDevices(manager_)); });
+                    [this, pad] {
+                        const std::vector<CPellwickUSBDevice*> devices = managedDevices(manager_);
+                        if (const auto light = applySameMode(*pad, devices))
+                            syncLight_->follow(*light, devices);
+                    });
             }
         }
         if (!ui.page)

@@ -17,6 +17,7 @@
 #undef slots
 #include "devices/device_manager.h"
 #pragma pop_macro("slots")
+#include "devices/sync_light_thread.h"
 
 namespace vui {
 class CContainerUI;
@@ -47,6 +48,8 @@ public:
 
     DeviceManager& manager() { return manager_; }
     QtUiDispatcher& dispatcher() { return dispatcher_; }
+    // Draws the devices that follow same mode's shared effect.
+    SynchronisedLightThread& synchronisedLight() { return *syncLight_; }
     MousePage* mousePage() const;
     CDeviceOptionUI* entryControl(size_t index) const;
     CMpDevicePowerUI* powerControl(size_t index) const;
@@ -83,6 +86,8 @@ private:
     CMainWnd& window_;
     QtUiDispatcher dispatcher_;
     DeviceManager manager_;
+    // Worker 8 holds its life; it draws the devices that follow same mode's shared effect.
+    std::shared_ptr<SynchronisedLightThread> syncLight_ = std::make_shared<SynchronisedLightThread>();
     std::vector<DeviceUi> ui_;
     SynchroBoxes synchroBoxes_{*this};
     bool started_ = false;

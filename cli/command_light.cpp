@@ -105,7 +105,8 @@ Json::Value lightJson(const LightInfo& info, const EffectCatalogue& catalogue) {
     Json::Value light(Json::objectValue);
     light["effect"] = info.selectItem;
     const auto index = static_cast<size_t>(info.selectItem);
-    light["effectName"] = index < catalogue.names().size() ? catalogue.names()[index] : "";
+    // The user's own modes follow the catalogue's effects.
+    light["effectName"] = catalogue.displayName(static_cast<int>(index), static_cast<int>(catalogue.size()));
     light["code"] = catalogue.codeOf(info.selectItem);
     light["brightness"] = info.light;
     light["speed"] = info.speed;
@@ -118,10 +119,12 @@ Json::Value lightJson(const LightInfo& info, const EffectCatalogue& catalogue) {
 }
 
 Json::Value lightPreviewJson(EngineKind kind, int ledCount, const LightInfo& info,
-                             const std::vector<LightListEntry>& zones, long long durationMs) {
+                             const std::vector<LightListEntry>& zones, const std::vector<LightEffectStep>& effectList,
+                             long long durationMs) {
     LightEngine engine(kind, ledCount);
     engine.setSettings(LightSettings::from(info));
     engine.setZones(zones);
+    engine.setEffectList(effectList);
     Json::Value root(Json::objectValue);
     root["stepMs"] = engine.stepMs();
     Json::Value frames(Json::arrayValue);

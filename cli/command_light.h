@@ -28,10 +28,12 @@ std::optional<LightEditArgs> parseLightEdit(const std::vector<std::string>& args
 
 Json::Value lightJson(const LightInfo& info, const EffectCatalogue& catalogue);
 
-// {"stepMs", "frames": [{"t", "leds": [[R, G, B, A], ...]}]}: the engine run on the record for
-// `durationMs` of engine time, one frame per step that changed it.
+// {"stepMs", "frames": [{"t", "leds": [[R, G, B, A], ...]}]}: the engine run on the record
+// (with the profile's zones and the selected user mode's effect list) for `durationMs` of engine
+// time, one frame per step that changed it.
 Json::Value lightPreviewJson(EngineKind kind, int ledCount, const LightInfo& info,
-                             const std::vector<LightListEntry>& zones, long long durationMs);
+                             const std::vector<LightListEntry>& zones, const std::vector<LightEffectStep>& effectList,
+                             long long durationMs);
 
 // "light preview MS": the milliseconds, or an error.
 std::optional<long long> previewDuration(const std::vector<std::string>& args, std::string& error);

@@ -282,7 +282,7 @@ int runMouse(CliContext& context, const std::vector<std::string>& args) {
         // The active profile's effect, as the mouse page would preview it: no mouse needed.
         StoredMouseProfile profile;
         const LightInfo info = profile.light().toLightInfo();
-        printJson(context.out, lightPreviewJson(EngineKind::mouse, kMouseLedCount, info, {}, *ms));
+        printJson(context.out, lightPreviewJson(EngineKind::mouse, kMouseLedCount, info, {}, profile.userEffect(), *ms));
         return 0;
     }
     std::optional<Edit> edit;

@@ -86,7 +86,7 @@ int runMousePad(CliContext& context, const std::vector<std::string>& args) {
         }
         StoredLightProfile profile("MousePad", static_cast<int>(DeviceKind::mousePad), CatalogueType::mousePad);
         printJson(context.out, lightPreviewJson(EngineKind::pad, ledCountOfPad(), profile.lightInfo(),
-                                                profile.zones(), *ms));
+                                                profile.zones(), profile.userEffect(), *ms));
         return 0;
     } else if (what == "light" && rest.size() == 1 && rest[0] == "same-mode") {
         sameMode = true;

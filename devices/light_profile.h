@@ -11,6 +11,7 @@
 #include "profiles/basic_profile.h"
 #include "profiles/profile_records.h"
 #include "profiles/profile_store.h"
+#include "devices/stored_profile_files.h"
 
 namespace vizor {
 
@@ -27,6 +28,8 @@ public:
     virtual void storeLightInfo(const LightInfo& info) = 0;
     virtual std::vector<LightListEntry> zones() const = 0;
     virtual EffectCatalogue catalogue() const = 0;
+    // The effect list of the selected user light mode (effect index past the catalogue's).
+    virtual std::vector<LightEffectStep> userEffect() const { return {}; }
     // The profile store behind it (profile commands), or null.
     virtual ProfileStore* store() { return nullptr; }
 };
@@ -77,17 +80,16 @@ public:
     LightInfo lightInfo() const override;
     void storeLightInfo(const LightInfo& info) override;
     std::vector<LightListEntry> zones() const override;
-    EffectCatalogue catalogue() const override { return catalogue_; }
-    ProfileStore* store() override { return &store_; }
+    EffectCatalogue catalogue() const override { return files_.catalogue(); }
+    std::vector<LightEffectStep> userEffect() const override { return profile_->readCustomLightEffect(); }
+    ProfileStore* store() override { return &files_.store(); }
     const std::string& profilePath() const { return profile_->profilePath(); }
 
 private:
     void openSelected();
 
-    std::string defaultProfileFile_;
-    ProfileStore store_;
+    StoredProfileFiles files_;
     std::unique_ptr<CBasicProfiledata> profile_;
-    EffectCatalogue catalogue_;
 };
 
 }  // namespace vizor

@@ -100,7 +100,7 @@ int CPellwickMouseDevice::readConfiguration() {
     profile_->storeActiveStage(state_.activeStage);
     profile_->storeSettings(state_.settings);
     saveToProfile();
-    updateLightEngine(getLightInfo());
+    updateLightEngine(getLightInfo(), {}, profile_->userEffect());
     return read.slot;
 }
 
@@ -128,7 +128,7 @@ int CPellwickMouseDevice::applyProfile() {
     state_.stages = profile_->dpiStages();
     state_.activeStage = profile_->activeStage();
     state_.settings = profile_->settings();
-    updateLightEngine(getLightInfo());
+    updateLightEngine(getLightInfo(), {}, profile_->userEffect());
     return 1;
 }
 
@@ -171,7 +171,7 @@ void CPellwickMouseDevice::setLightInfo(const std::array<uint8_t, 14>& info) {
     CPellwickUSBDevice::setLightInfo(info);
     state_.light = MouseLight{info[0], info[1], info[2], info[3], info[4], info[5], info[6], info[7]};
     profile_->storeLight(state_.light);
-    updateLightEngine(getLightInfo());
+    updateLightEngine(getLightInfo(), {}, profile_->userEffect());
 }
 
 FunctionPages CPellwickMouseDevice::setFunctionTab(int page) {

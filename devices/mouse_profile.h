@@ -10,6 +10,7 @@
 
 #include "devices/mouse_state.h"
 #include "profiles/key_record.h"
+#include "profiles/profile_records.h"
 #include "lighting/effect_catalogue.h"
 
 namespace vizor {
@@ -57,6 +58,9 @@ public:
     // The profile store behind the profile, when there is one.
     virtual ProfileStore* store() { return nullptr; }
     // The mouse's light catalogue (names, visibility, codes, user mode names).
+    // The effect list of the selected user light mode (effect index past the catalogue's),
+    // played by the preview; empty for the catalogue's effects.
+    virtual std::vector<LightEffectStep> userEffect() const { return {}; }
     virtual EffectCatalogue catalogue() const {
         EffectCatalogue c;
         const std::vector<int> codes = effectCodes();

@@ -44,7 +44,7 @@ bool CPellwickMousePadDevice::readConfiguration() {
     CPellwickUSBDevice::setLightInfo(info.bytes());
     profile_->storeLightInfo(info);
     profile_->save();
-    updateLightEngine(info, profile_->zones());
+    updateLightEngine(info, profile_->zones(), profile_->userEffect());
     return true;
 }
 
@@ -63,7 +63,7 @@ void CPellwickMousePadDevice::applyLightSettings() {
     const LightInfo info = profile_->lightInfo();
     CPellwickUSBDevice::setLightInfo(info.bytes());
     record_ = padRecordFromLightInfo(info, record_);
-    updateLightEngine(info, profile_->zones());
+    updateLightEngine(info, profile_->zones(), profile_->userEffect());
 }
 
 void CPellwickMousePadDevice::refreshUi() {

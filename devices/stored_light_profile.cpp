@@ -9,40 +9,24 @@ StoredLightProfile::StoredLightProfile(const std::string& folderName, int device
 
 StoredLightProfile::StoredLightProfile(const std::string& profileFolder, const std::string& defaultDataFolder,
                                        const std::string& folderName, int deviceKind, CatalogueType type)
-    : defaultProfileFile_(defaultDataFolder + folderName + ".Json"),
-      profile_(std::make_unique<CBasicProfiledata>()) {
-    store_.setDeviceKind(deviceKind);
-    store_.setFolders(profileFolder, defaultProfileFile_);
-    store_.initProfiles();
-    catalogue_.load(defaultDataFolder + kLightCatalogueFile, type);
-    catalogue_.loadUserNames(profileFolder + "quelt_light.config", type);
+    : files_(profileFolder, defaultDataFolder, folderName, deviceKind, type) {
     openSelected();
 }
 
 void StoredLightProfile::openSelected() {
-    // A fresh object: nothing of an earlier profile lingers.
     profile_ = std::make_unique<CBasicProfiledata>();
-    profile_->setDefaultProfilePath(defaultProfileFile_);
-    profile_->setProfilePath(store_.activeProfilePath());
-    profile_->loadProfile(store_.activeProfilePath());
+    files_.open(*profile_);
     profile_->readLightInfo();
 }
 
 bool StoredLightProfile::load(const std::string& profileName) {
-    if (!profileName.empty() && profileName != store_.profileName()) {
-        const auto& names = store_.names();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == profileName) {
-                store_.selectProfile(static_cast<int>(i));
-                break;
-            }
-    }
+    files_.select(profileName);
     openSelected();
     return !profile_->entry().isNull();
 }
 
 bool StoredLightProfile::resetToDefault() {
-    const bool ok = store_.resetProfile().ok();
+    const bool ok = files_.reset();
     openSelected();
     return ok;
 }

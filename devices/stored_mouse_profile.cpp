@@ -34,12 +34,10 @@ StoredMouseProfile::StoredMouseProfile()
     : StoredMouseProfile(userProfileFolder(kMouseFolder), defaultDataFolder()) {}
 
 StoredMouseProfile::StoredMouseProfile(std::string profileFolder, std::string defaultDataFolder)
-    : defaultDataFolder_(std::move(defaultDataFolder)), profile_(std::make_unique<CMouseProfiledata>()) {
-    store_.setDeviceKind(static_cast<int>(DeviceKind::mouseWired));
-    store_.setFolders(profileFolder, defaultDataFolder_ + kMouseFolder + ".Json");
-    store_.initProfiles();
-    catalogue_.load(defaultDataFolder_ + kLightCatalogueFile, CatalogueType::mouse);
-    catalogue_.loadUserNames(profileFolder + "quelt_light.config", CatalogueType::mouse);
+    : defaultDataFolder_(std::move(defaultDataFolder)),
+      files_(profileFolder, defaultDataFolder_, kMouseFolder, static_cast<int>(DeviceKind::mouseWired),
+             CatalogueType::mouse),
+      profile_(std::make_unique<CMouseProfiledata>()) {
     openSelected();
 }
 
@@ -47,31 +45,21 @@ void StoredMouseProfile::openSelected() {
     if (profile_)
         for (std::string& notice : profile_->takeNotices())
             notices_.push_back(std::move(notice));
-    // A fresh object: stages of an earlier profile must not linger beyond the new one's.
     profile_ = std::make_unique<CMouseProfiledata>();
-    profile_->setDefaultProfilePath(defaultDataFolder_ + kMouseFolder + ".Json");
-    profile_->setProfilePath(store_.activeProfilePath());
-    profile_->loadProfile(store_.activeProfilePath());
+    files_.open(*profile_);
     profile_->readDpiStages();
     profile_->readMouseSystem();
     profile_->readLightInfo();
 }
 
 bool StoredMouseProfile::load(const std::string& profileName) {
-    if (!profileName.empty() && profileName != store_.profileName()) {
-        const auto& names = store_.names();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == profileName) {
-                store_.selectProfile(static_cast<int>(i));
-                break;
-            }
-    }
+    files_.select(profileName);
     openSelected();
     return !profile_->entry().isNull();
 }
 
 bool StoredMouseProfile::resetToDefault() {
-    const bool ok = store_.resetProfile().ok();
+    const bool ok = files_.reset();
     openSelected();
     return ok;
 }
@@ -79,7 +67,7 @@ bool StoredMouseProfile::resetToDefault() {
 bool StoredMouseProfile::save() { return profile_->save(); }
 
 std::vector<std::string> StoredMouseProfile::takeNotices() {
-    std::vector<std::string> notices = store_.takeNotices();
+    std::vector<std::string> notices = files_.store().takeNotices();
     for (std::string& notice : notices_)
         notices.push_back(std::move(notice));
     notices_.clear();

@@ -8,6 +8,7 @@
 #include "devices/mouse_profile.h"
 #include "profiles/mouse_profile.h"
 #include "profiles/profile_store.h"
+#include "devices/stored_profile_files.h"
 
 namespace vizor {
 
@@ -31,25 +32,25 @@ public:
     void storeSettings(const MouseSettings& settings) override;
     void storeLight(const MouseLight& light) override;
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
-    std::vector<int> effectCodes() const override { return catalogue_.codes(); }
-    EffectCatalogue catalogue() const override { return catalogue_; }
+    std::vector<int> effectCodes() const override { return files_.catalogue().codes(); }
+    EffectCatalogue catalogue() const override { return files_.catalogue(); }
+    std::vector<LightEffectStep> userEffect() const override { return profile_->readCustomLightEffect(); }
     std::string lastSaveError() const override { return profile_->lastSaveError(); }
     std::vector<std::string> takeNotices() override;
 
     std::vector<KeyAssignment> keyList() const override;
     void storeKeyList(const std::vector<KeyAssignment>& keys) override;
-    std::string deviceFolder() const override { return store_.profileFolder(); }
+    std::string deviceFolder() const override { return files_.store().profileFolder(); }
     std::string dataFolder() const override { return defaultDataFolder_; }
-    ProfileStore* store() override { return &store_; }
+    ProfileStore* store() override { return &files_.store(); }
     const std::string& profilePath() const { return profile_->profilePath(); }
 
 private:
     void openSelected();
 
     std::string defaultDataFolder_;
-    ProfileStore store_;
+    StoredProfileFiles files_;
     std::unique_ptr<CMouseProfiledata> profile_;
-    EffectCatalogue catalogue_;
     std::vector<std::string> notices_;  // of profile objects already replaced
 };
 

@@ -61,15 +61,8 @@ void CPellwickUSBDevice::startLightThread() {
     lightThread_ = std::make_unique<LightThread>(*engine, ledFrame_);
     // A changed frame arms the push timer unless it already runs; it stops by itself once
     // the frame holds still.
-    lightThread_->setFrameChanged([this] {
-        postToUi([this] {
-            DeviceListEntry* entry = listEntry();
-            if (entry && !ui().timerArmed(entry, DeviceListEntry::kLightFrameTimer))
-                entry->armTimer(DeviceListEntry::kLightFrameTimer, receiverMode() ? DeviceListEntry::kLightFrameReceiver
-                                                                                  : DeviceListEntry::kLightFrameWired);
-        });
-    });
-    lightThread_->setActive(previewShown_);
+    lightThread_->setFrameChanged([this] { requestLightPush(); });
+    updateLightThreadActive();
     const LightInfo info = getLightInfo();
     lightThread_->edit([&](LightEngine& e) {
         prepareLightEngine(e);
@@ -87,10 +80,38 @@ void CPellwickUSBDevice::stopLightThread() {
     lightThread_.reset();
 }
 
+void CPellwickUSBDevice::requestLightPush() {
+    // The timer stops by itself once the frame holds still.
+    postToUi([this] {
+        DeviceListEntry* entry = listEntry();
+        if (entry && !ui().timerArmed(entry, DeviceListEntry::kLightFrameTimer))
+            entry->armTimer(DeviceListEntry::kLightFrameTimer, receiverMode() ? DeviceListEntry::kLightFrameReceiver
+                                                                              : DeviceListEntry::kLightFrameWired);
+    });
+}
+
+void CPellwickUSBDevice::updateLightThreadActive() {
+    if (lightThread_)
+        lightThread_->setActive(previewShown_.load() && !lightSync_.load());
+}
+
 void CPellwickUSBDevice::setPreviewShown(bool shown) {
     previewShown_ = shown;
-    if (lightThread_)
-        lightThread_->setActive(shown);
+    updateLightThreadActive();
+    if (shown && lightSync_.load() && syncLightWaker_)
+        syncLightWaker_();
+}
+
+void CPellwickUSBDevice::setLightSync(bool on) {
+    const bool was = lightSync_.exchange(on);
+    if (was != on)
+        updateLightThreadActive();
+}
+
+void CPellwickUSBDevice::showSyncLight(uint32_t value) {
+    const std::vector<uint32_t> frame(static_cast<size_t>(ledFrame_.size()), value);
+    if (ledFrame_.publish(frame))
+        requestLightPush();
 }
 
 void CPellwickUSBDevice::updateLightEngine(const LightInfo& info, std::vector<LightListEntry> zones,

@@ -104,7 +104,15 @@ public:
     void stopLightThread();
     bool lightThreadRunning() const { return lightThread_ && lightThread_->running(); }
     void setPreviewShown(bool shown);
-    bool previewShown() const { return previewShown_; }
+    bool previewShown() const { return previewShown_.load(); }
+    // Synchronised lighting (same mode): while the light sync flag is set, the synchronised
+    // thread draws the picture and the device's own light thread rests.
+    // Whether the synchronised thread should draw this device now (any thread).
+    bool followsSyncLight() const { return lightSync_.load() && previewShown_.load() && connected(); }
+    // The synchronised thread's value for every LED (its thread).
+    void showSyncLight(uint32_t value);
+    // Called on the UI thread when the picture is shown again while the flag is set.
+    void setSyncLightWaker(std::function<void()> waker) { syncLightWaker_ = std::move(waker); }
     // The picture's tinting: called on the UI thread with the frame when it changed.
     using LightFrameViewer = std::function<void(const std::vector<uint32_t>& frame)>;
     void setLightFrameViewer(LightFrameViewer viewer) { lightFrameViewer_ = std::move(viewer); }
@@ -161,7 +169,7 @@ public:
     bool lightControl() const { return lightControl_; }
     void setApplicationActive(bool active) { applicationActive_ = active; }
     bool applicationActive() const { return applicationActive_; }
-    void setLightSync(bool on) { lightSync_ = on; }
+    void setLightSync(bool on);
     bool lightSync() const { return lightSync_; }
     void setSyncPossible(bool possible) { syncPossible_ = possible; }
     bool syncPossible() const { return syncPossible_; }
@@ -201,6 +209,10 @@ protected:
     }
     // Posts to the UI thread; the task is dropped when this device is gone by then.
     void postToUi(UiDispatcher::Task task);
+    // A light thread changed the frame: arm the push timer (posted) unless it already runs.
+    void requestLightPush();
+    // The own light thread runs while the picture is shown and no synchronised effect is followed.
+    void updateLightThreadActive();
 
     std::shared_ptr<HidBackend> backend_;
 
@@ -230,7 +242,8 @@ private:
     uint64_t pushedFrameVersion_ = 0;
     uint64_t lightPushes_ = 0;
     std::unique_ptr<LightThread> lightThread_;
-    bool previewShown_ = true;
+    std::atomic<bool> previewShown_{true};
+    std::function<void()> syncLightWaker_;
     LightFrameViewer lightFrameViewer_;
     EffectCatalogue lightCatalogue_;
     int lastWriteResult_ = 0;

@@ -47,6 +47,8 @@ void LightThread::setActive(bool active) {
         if (active_ == active)
             return;
         active_ = active;
+        // Another engine may have drawn the frame meanwhile: show this one's again.
+        republish_ = active;
         poked_ = true;
     }
     wake_.notify_all();
@@ -73,6 +75,8 @@ void LightThread::loop(std::stop_token stop) {
         }
         bool changed = false;
         if (active_) {
+            changed = republish_;
+            republish_ = false;
             const auto now = Clock::now();
             if (now - nextStep > kMaxCatchUp)
                 nextStep = now;

@@ -52,6 +52,7 @@ private:
     FrameChanged frameChanged_;
     bool active_ = true;
     bool poked_ = false;
+    bool republish_ = false;
     uint64_t wakeups_ = 0;
     std::jthread thread_;
 };

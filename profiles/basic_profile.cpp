@@ -220,7 +220,8 @@ std::vector<LightEffectStep> CBasicProfiledata::readCustomLightEffect() {
     lightEffect_.clear();
     int select = lightInfo_.selectItem;
     if (lightConfig_.isNull() || select < builtinEffectCount_) return lightEffect_;
-    const Json::Value& modes = json::element(json::arrayMember(lightConfig_, "LightInfo"), deviceIndex_);
+    const Json::Value& modes = json::element(json::arrayMember(lightConfig_, "LightInfo"),
+                                                 lightModeList_ >= 0 ? lightModeList_ : deviceIndex_);
     std::string guid = json::toText(json::member(json::element(modes, select - builtinEffectCount_), "Guid"));
     // The effect file lies beside the light configuration; a name that would leave that
     // folder is not followed.

@@ -36,6 +36,10 @@ public:
     void setDeviceIndex(int index) { deviceIndex_ = index; }
     int deviceIndex() const { return deviceIndex_; }
     void setBuiltinEffectCount(int count) { builtinEffectCount_ = count; }
+    // Which list of the light configuration's "LightInfo" holds this device's user modes
+    // (-1: the device index's). The names shown come from the device type's list, so its
+    // effects must too.
+    void setLightModeList(int list) { lightModeList_ = list; }
     int builtinEffectCount() const { return builtinEffectCount_; }
     std::map<int, int> setKeyRemap(const std::map<int, int>& remap);
     // Copies up to 512 bytes; the rest of the table is zero.
@@ -98,6 +102,7 @@ private:
     std::string profilePath_;
     std::string defaultProfilePath_;
     int builtinEffectCount_ = 0;
+    int lightModeList_ = -1;
     LightInfo lightInfo_{};
     LightInfo emptyLightInfo_{};
     AudioLightInfo audioLightInfo_{};

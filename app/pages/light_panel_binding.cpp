@@ -32,12 +32,21 @@ LightPanelBinding::~LightPanelBinding() { device_.setLightFrameViewer({}); }
 void LightPanelBinding::show() {
     if (!panel_)
         return;
+    // The catalogue's effects (text keys), then the user's own modes by their names: the effect
+    // index is the position in this list.
+    const EffectCatalogue& catalogue = device_.lightCatalogue();
     std::vector<QString> names;
-    for (const std::string& n : device_.lightCatalogue().names())
+    for (const std::string& n : catalogue.names())
         names.push_back(QString::fromStdString(n));
+    std::vector<bool> visible = catalogue.visible();
+    visible.resize(names.size(), true);
+    for (const std::string& n : catalogue.userNames()) {
+        names.push_back(QString::fromStdString(n));
+        visible.push_back(true);
+    }
     // Filling the list again only when the catalogue changed keeps the open list steady.
     if (names != shownNames_) {
-        panel_->fillEffectList(names, device_.lightCatalogue().visible(), kLevelMaximum, kLevelMaximum);
+        panel_->fillEffectList(names, visible, kLevelMaximum, kLevelMaximum);
         shownNames_ = names;
     }
     panel_->setLightType(device_.getLightType());

@@ -10,6 +10,7 @@
 #include "app/pages/light_panel_binding.h"
 
 namespace vui {
+class CComboUI;
 class CPaintManagerUI;
 class IDialogBuilderCallback;
 }  // namespace vui
@@ -45,6 +46,10 @@ public:
 
 private:
     MousePadPage(CPellwickMousePadDevice& pad, vui::CControlUI* root);
+    vui::CComboUI* profileCombo() const;
+    void showProfiles();
+    // Timer 1055 after a pick in the profile list: the pad loads, shows and writes that profile.
+    void switchToPickedProfile();
 
     CPellwickMousePadDevice& pad_;
     QPointer<vui::CControlUI> root_;

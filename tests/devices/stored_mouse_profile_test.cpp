@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "devices/stored_mouse_profile.h"
 #include "source_data_dir.h"
@@ -53,4 +54,39 @@ TEST_F(StoredMouseProfileTest, EditsSurviveAReopen) {
 
     ASSERT_TRUE(again.resetToDefault());
     EXPECT_NE(again.dpiStages().at(2).dpiX, 1201);
+}
+
+TEST_F(StoredMouseProfileTest, UserLightModesNameAndPlayTheirOwnEffectList) {
+    // Keyboard modes first, then the mouse's: a mode's name and its effect come from one list.
+    {
+        std::ofstream config(folder / "quelt_light.config");
+        config << R"({"LightInfo": [[{"LightName": "Keys", "Guid": "kb"}],
+                                   [{"LightName": "Party", "Guid": "party"}, {"LightName": "Away", "Guid": "../away"}]]})";
+        std::ofstream party(folder / "party.light");
+        party << R"({"LEDEffectList": [{"LEDREGMode": 2, "LEDBrightness": 4, "red": 9, "Time": 500},
+                                       {"LEDREGMode": 0, "LEDBrightness": 3, "red": 7, "Time": 250}]})";
+        std::ofstream keys(folder / "kb.light");
+        keys << R"({"LEDEffectList": [{"LEDREGMode": 1, "Time": 100}]})";
+    }
+    StoredMouseProfile profile = open();
+    EXPECT_EQ(profile.catalogue().userNames(), (std::vector<std::string>{"Party", "Away"}));
+    const struct {
+        int effect;
+        std::vector<uint8_t> reds;  // of the steps played
+    } cases[] = {
+        {3, {}},        // a catalogue effect has no list of its own
+        {12, {9, 7}},   // the first user mode
+        {13, {}},       // a name that would leave the folder is not followed
+        {14, {}},       // past the user's modes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        MouseLight light = profile.light();
+        light.effectIndex = static_cast<uint8_t>(c.effect);
+        profile.storeLight(light);
+        std::vector<uint8_t> reds;
+        for (const LightEffectStep& step : profile.userEffect())
+            reds.push_back(step.red);
+        EXPECT_EQ(reds, c.reds);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "device_rig.h"
 #include "devices/same_mode.h"
+#include "devices/sync_light_thread.h"
 #include "transport/command_codes.h"
 
 using namespace vizor;
@@ -180,4 +181,80 @@ TEST(LightingEndToEnd, MouseReactiveNoticeLightsThePreview) {
     EXPECT_FALSE(lit());
     ASSERT_TRUE(rig.sim->notify(SimModel::mouseCable, 0x403));
     EXPECT_TRUE(rig.settle(lit));
+}
+
+namespace {
+
+bool frameIs(const CPellwickUSBDevice& device, uint32_t value) {
+    for (int i = 0; i < device.ledCount(); ++i)
+        if (device.getLedColour(i) != value)
+            return false;
+    return device.ledCount() > 0;
+}
+
+bool framesEqual(const CPellwickUSBDevice& a, const CPellwickUSBDevice& b) {
+    return a.ledCount() > 0 && frameIs(a, a.getLedColour(0)) && frameIs(b, a.getLedColour(0));
+}
+
+}  // namespace
+
+TEST(SynchronisedLight, FollowersShowOneColourInStepAndAnEditEndsFollowing) {
+    DeviceRig rig;
+    connect(rig, {SimModel::mouseCable, SimModel::mousePad});
+    CPellwickMousePadDevice& pad = *rig.pad();
+    CPellwickMouseDevice& mouse = *rig.mouse();
+    pad.editLight(LightControl::effect, 2);  // breathing
+    pad.editLight(LightControl::brightness, 4);
+    pad.editLight(LightControl::speed, 4);
+    SynchronisedLightThread sync;
+    sync.start();
+    const auto devices = managedDevices(*rig.manager);
+    const auto light = applySameMode(pad, devices);
+    ASSERT_TRUE(light);
+    sync.follow(*light, devices);
+    // The shared breath reaches both pictures; stopped between two steps, both show the very
+    // same value (their own threads rest while they follow).
+    ASSERT_TRUE(rig.settle([&] { return ledAlpha(pad.getLedColour(0)) > 100; }));
+    sync.stop();
+    EXPECT_TRUE(framesEqual(pad, mouse)) << std::hex << pad.getLedColour(0) << " " << mouse.getLedColour(0);
+    const uint32_t shared = pad.getLedColour(0);
+
+    // A manual edit on the mouse: its own effect shows again, the pad still follows.
+    mouse.editLight(LightControl::effect, 3);
+    mouse.editLight(LightControl::palette, 0xFF0000FF);
+    EXPECT_FALSE(mouse.lightSync());
+    EXPECT_TRUE(pad.lightSync());
+    EXPECT_TRUE(rig.settle([&] { return frameIs(mouse, packLed(Rgb{0, 0, 255}, brightnessAlpha(mouse.getLightInfo().light))); }));
+    EXPECT_TRUE(frameIs(pad, shared)) << "the pad's own thread still rests";
+}
+
+TEST(SynchronisedLight, HiddenFollowersAreNotDrawnUntilShownAgain) {
+    DeviceRig rig;
+    connect(rig, {SimModel::mouseCable, SimModel::mousePad});
+    CPellwickMousePadDevice& pad = *rig.pad();
+    CPellwickMouseDevice& mouse = *rig.mouse();
+    pad.editLight(LightControl::effect, 3);  // static
+    pad.editLight(LightControl::brightness, 3);
+    pad.editLight(LightControl::palette, 0xFF112233);
+    mouse.setPreviewShown(false);
+    mouse.clearLightBuffers();
+    SynchronisedLightThread sync;
+    sync.start();
+    const auto devices = managedDevices(*rig.manager);
+    const auto light = applySameMode(pad, devices);
+    ASSERT_TRUE(light);
+    sync.follow(*light, devices);
+    const uint32_t value = packLed(Rgb{0x11, 0x22, 0x33}, 195);
+    // The pad's own thread showed the same static value before: wait for the thread's pass.
+    ASSERT_TRUE(rig.settle([&] { return sync.wakeups() > 0 && frameIs(pad, value); }));
+    EXPECT_TRUE(frameIs(mouse, 0)) << "a hidden picture is left alone";
+    // A static effect settles: the thread sleeps for good.
+    const uint64_t settled = sync.wakeups();
+    rig.loop.runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(sync.wakeups(), settled);
+
+    mouse.setPreviewShown(true);
+    EXPECT_TRUE(rig.settle([&] { return frameIs(mouse, value); }));
+    sync.stop();
+    EXPECT_FALSE(sync.running());
 }

@@ -19,6 +19,8 @@
 #include "devices/mousepad_device.h"
 #include "gui_device_rig.h"
 #include "profiles/json_file_store.h"
+#include "profiles/profile_store.h"
+#include "transport/command_codes.h"
 
 namespace vizor::testing {
 namespace {
@@ -65,6 +67,7 @@ TEST(MousePadPage, SameModeButtonShowsWithAnotherDeviceAndSetsTheMouse) {
     rig.devices->manager().selectEntry(static_cast<int>(rig.devices->manager().entryCount()) - 1);
     ASSERT_TRUE(waitUntil([&] { return rig.window->selectedPage() && rig.window->selectedPage()->deviceKind() == DeviceKind::mousePad; }));
     pad.editLight(LightControl::effect, 3);
+    pad.editLight(LightControl::brightness, 3);
     auto* page = dynamic_cast<MousePadPage*>(rig.window->selectedPage());
     ASSERT_NE(page, nullptr);
     vui::CControlUI* button = vui::CPaintManagerUI::FindSubControlByName(page->pageControl(), QStringLiteral("deng_same_mode"));
@@ -73,6 +76,42 @@ TEST(MousePadPage, SameModeButtonShowsWithAnotherDeviceAndSetsTheMouse) {
     rig.window->GetPaintManager().SendNotify(button, vui::notify::kClick);
     EXPECT_EQ(rig.mouse()->state().light.effectIndex, 3);
     EXPECT_TRUE(rig.mouse()->lightSync());
+    EXPECT_TRUE(rig.devices->synchronisedLight().running()) << "worker 8 draws the followers";
+    // One colour on both pictures (the pad's own zones no longer show).
+    EXPECT_TRUE(waitUntil([&] {
+        const uint32_t shared = pad.getLedColour(0);
+        return rig.mouse()->getLedColour(0) == shared && pad.getLedColour(14) == shared && ledAlpha(shared) > 0;
+    })) << std::hex << pad.getLedColour(0) << " " << pad.getLedColour(14) << " " << rig.mouse()->getLedColour(0)
+        << " following " << pad.followsSyncLight() << rig.mouse()->followsSyncLight() << " woke "
+        << rig.devices->synchronisedLight().wakeups();
+}
+
+TEST(MousePadPage, ProfileListShowsTheStoreAndAPickSwitchesThePad) {
+    GuiDeviceRig rig({SimModel::mousePad});
+    ASSERT_TRUE(waitPadFilled(rig));
+    CPellwickMousePadDevice& pad = *padOf(rig);
+    // Connected and shown: no refresh from the connect sequence comes between pick and switch.
+    ASSERT_TRUE(waitUntil([&] { return pad.lightThreadRunning(); }));
+    ProfileStore* store = pad.profile().store();
+    ASSERT_NE(store, nullptr);
+    store->addProfile();
+    pad.refreshUi();
+    auto* combo = dynamic_cast<vui::CComboUI*>(rig.find("device_profile_combo"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(static_cast<size_t>(combo->GetCount()), store->names().size());
+    EXPECT_EQ(combo->GetCurSel(), store->selectedIndex());
+    const int pick = store->selectedIndex() == 0 ? 1 : 0;
+    rig.sim->clearRecords();
+    combo->SelectItem(pick, false, false);
+    rig.raise("device_profile_combo", vui::notify::kItemSelect);
+    ASSERT_TRUE(waitUntil([&] { return store->selectedIndex() == pick; }, 3000));
+    EXPECT_EQ(pad.profileName(), store->names()[static_cast<size_t>(pick)]);
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& p : rig.sim->commandPackets(SimModel::mousePad))
+            if (p.size() > 3 && p[3] == command::kWriteConfig)
+                return true;
+        return false;
+    })) << "the picked profile's light record goes to the pad";
 }
 
 class PaletteTest : public ::testing::Test {

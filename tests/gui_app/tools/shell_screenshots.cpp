@@ -2,14 +2,9 @@
 // (scripts/screenshots.sh starts one with Xvfb). Usage: shell_screenshots OUTPUT_DIR
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <iostream>
 
 #include "app/about_window.h"
@@ -20,50 +15,12 @@
 #include "ui/button.h"
 #include "ui/resource_manager.h"
 #include "source_data_dir.h"
+#include "tests/screenshot_kit/screenshot_kit.h"
 
-namespace {
-
-template <typename Window>
-Window* shownWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-bool save(QWidget* widget, const QString& file) {
-    QTest::qWait(300);  // pictures and fonts settle
-    const bool ok = widget && widget->grab().save(file);
-    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
-    return ok;
-}
-
-// The screen's picture of a region: shows pop-ups over the window they belong to.
-bool saveScreen(const QRect& region, const QString& file) {
-    QTest::qWait(300);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, region.x(), region.y(), region.width(),
-                                                                       region.height());
-    const bool ok = !shot.isNull() && shot.save(file);
-    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
-    return ok;
-}
-
-// Runs `open` (which may block in a modal loop) and, once a window of type T is up, `whileOpen`.
-template <typename T>
-void withModal(const std::function<void()>& open, const std::function<void(T*)>& whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        if (!QTest::qWaitFor([] { return shownWindow<T>() != nullptr; }, 10000)) {
-            std::cout << "window did not open\n";
-            return;
-        }
-        whileOpen(shownWindow<T>());
-    });
-    open();
-}
-
-}  // namespace
+using screenshot_kit::save;
+using screenshot_kit::saveScreen;
+using screenshot_kit::shownWindow;
+using screenshot_kit::withModal;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

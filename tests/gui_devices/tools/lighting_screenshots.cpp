@@ -21,23 +21,15 @@
 #include "devices/mousepad_device.h"
 #include "sim/simulator.h"
 #include "source_data_dir.h"
+#include "tests/screenshot_kit/screenshot_kit.h"
+
+using screenshot_kit::save;
+using screenshot_kit::shownWindow;
 
 namespace {
 
-bool save(QWidget* widget, const QString& file) {
-    QTest::qWait(400);  // pictures, fonts and the light preview settle
-    const bool ok = widget && widget->grab().save(file);
-    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
-    return ok;
-}
-
-template <typename T>
-T* shownWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<T*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
+// The light preview settles a little longer than fonts and pictures.
+constexpr int kPreviewSettleMs = 400;
 
 int entryOf(vizor::DeviceManager& manager, vizor::DeviceKind kind) {
     for (size_t i = 0; i < manager.entryCount(); ++i)
@@ -95,7 +87,7 @@ int main(int argc, char* argv[]) {
         QTest::qWait(200);
         if (auto* tab = dynamic_cast<vui::COptionUI*>(window.FindControl(QStringLiteral("mouse_device_seting_option_3"))))
             tab->Selected(true);
-        ok &= save(&window, out + QStringLiteral("/mouse_light_%1.png").arg(suffix));
+        ok &= save(&window, out + QStringLiteral("/mouse_light_%1.png").arg(suffix), kPreviewSettleMs);
 
         QTimer::singleShot(0, [&] {
             if (!QTest::qWaitFor([] { return shownWindow<vizor::CColorSelectWnd>() != nullptr; }, 10000)) {
@@ -103,7 +95,7 @@ int main(int argc, char* argv[]) {
                 return;
             }
             vizor::CColorSelectWnd* palette = shownWindow<vizor::CColorSelectWnd>();
-            ok &= save(palette, out + QStringLiteral("/palette_%1.png").arg(suffix));
+            ok &= save(palette, out + QStringLiteral("/palette_%1.png").arg(suffix), kPreviewSettleMs);
             palette->Close(0);
         });
         if (auto* tab = dynamic_cast<vui::COptionUI*>(window.FindControl(QStringLiteral("mouse_device_seting_option_0"))))
@@ -117,7 +109,7 @@ int main(int argc, char* argv[]) {
             pad->editLight(vizor::LightControl::multiColour, 1);
             pad->editLight(vizor::LightControl::brightness, 4);
         }
-        ok &= save(&window, out + QStringLiteral("/mousepad_%1.png").arg(suffix));
+        ok &= save(&window, out + QStringLiteral("/mousepad_%1.png").arg(suffix), kPreviewSettleMs);
     }
     return ok ? 0 : 1;
 }
