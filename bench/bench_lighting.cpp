@@ -1,12 +1,13 @@
-// (a) One engine step (the frame of every LED) of the mouse and the mouse pad engines, against
-//     the 10 ms period at which frames are pushed to the picture: the share of a push period one
-//     frame costs.
+// (a) One engine step (the frame of every LED) of the mouse, the mouse pad and the synchronised
+//     engines, against the 10 ms period at which frames are pushed to the picture: the share of
+//     a push period one frame costs.
 // (b) Wake-ups per second of the light threads and of the frame push (timer 1000) with the mouse
 //     and the mouse pad connected, a static effect and the picture hidden, once settled. Bound: 0.
 // (c) A mouse pad light edit (the edit flow down to the pad's answer) with the typical link
 //     times, against the sum of the link times of its reports plus EndSequence's 10 ms pause.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -16,6 +17,8 @@
 #include "devices/mouse_device.h"
 #include "devices/mousepad_device.h"
 #include "lighting/light_engine.h"
+#include "lighting/led_frame.h"
+#include "lighting/sync_light_engine.h"
 #include "sim/simulator.h"
 #include "logging/log.h"
 
@@ -43,6 +46,25 @@ void BM_MouseEngineFrame(benchmark::State& state) { engineFrame(state, EngineKin
 void BM_PadEngineFrame(benchmark::State& state) { engineFrame(state, EngineKind::pad); }
 BENCHMARK(BM_MouseEngineFrame);
 BENCHMARK(BM_PadEngineFrame);
+
+// The synchronised engine's step and its value written into the frames of two followers (the
+// mouse's and the pad's 15 LEDs), as the synchronised thread does on every step.
+void BM_SyncEngineFrame(benchmark::State& state) {
+    SyncLightEngine engine;
+    engine.setSettings(SharedEffect::breathing, LightSettings{0, 4, 4, 1, 1, Rgb{255, 0, 0}});
+    LedFrame mouse(15), pad(15);
+    std::vector<uint32_t> entries(15);
+    for (auto _ : state) {
+        engine.step();
+        std::fill(entries.begin(), entries.end(), engine.value());
+        benchmark::DoNotOptimize(mouse.publish(entries));
+        benchmark::DoNotOptimize(pad.publish(entries));
+    }
+    state.counters["frame_ns"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
+                                                                                   benchmark::Counter::kInvert);
+    state.counters["push_period_ms"] = kPushPeriod * 1000;
+}
+BENCHMARK(BM_SyncEngineFrame);
 
 struct Rig {
     std::shared_ptr<Simulator> sim = std::make_shared<Simulator>();
