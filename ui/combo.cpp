@@ -113,10 +113,16 @@ void CComboUI::ShowDropDown() {
                             .arg(bk.name(), text.name(), hot.name(), sel.name()));
   popup_->setFont(GetManager() ? GetManager()->GetFont(info_.font >= 0 ? info_.font : GetFont()) : font());
   popup_->clear();
-  for (int i = 0; i < GetCount(); ++i) popup_->addItem(GetItemAt(i)->GetText());
+  // A hidden item keeps its row (indices never shift) but is not offered.
+  int shown = 0;
+  for (int i = 0; i < GetCount(); ++i) {
+    popup_->addItem(GetItemAt(i)->GetText());
+    popup_->item(i)->setHidden(!GetItemAt(i)->IsVisible());
+    shown += GetItemAt(i)->IsVisible() ? 1 : 0;
+  }
   if (curSel_ >= 0) popup_->setCurrentRow(curSel_);
   const int rowHeight = std::max(popup_->sizeHintForRow(0), Scale(24));
-  const int h = std::min(Scale(dropHeight_), rowHeight * GetCount() + 2);
+  const int h = std::min(Scale(dropHeight_), rowHeight * shown + 2);
   popup_->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), h)));
   popup_->show();
   popup_->setFocus();

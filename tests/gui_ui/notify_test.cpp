@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWheelEvent>
@@ -153,6 +154,26 @@ TEST_F(NotifyTest, ComboSelectsWithOrWithoutTheEvent) {
   EXPECT_EQ(rec.seen[0].lParam, 1);
   EXPECT_FALSE(combo->SelectItem1(3, false, true));  // out of range
   EXPECT_EQ(combo->GetCurSel(), 2);
+}
+
+TEST_F(NotifyTest, ComboDropDownLeavesHiddenItemsOutButKeepsTheirRows) {
+  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="light_combo_modeSelect" height="30">
+      <ListLabelElement text="wave"/><ListLabelElement text="list"/><ListLabelElement text="static"/>
+      </Combo></VerticalLayout>)")),
+            nullptr);
+  auto* combo = dynamic_cast<CComboUI*>(Find("light_combo_modeSelect"));
+  ASSERT_NE(combo, nullptr);
+  combo->GetItemAt(1)->SetVisible(false);
+  combo->ShowDropDown();
+  QListWidget* list = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* l = qobject_cast<QListWidget*>(w); l && l->isVisible()) list = l;
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_FALSE(list->item(0)->isHidden());
+  EXPECT_TRUE(list->item(1)->isHidden());
+  EXPECT_FALSE(list->item(2)->isHidden());
+  combo->CloseDropDown();
 }
 
 TEST_F(NotifyTest, DigitEditKeepsItsRangeAndReportsFocus) {
