@@ -24,7 +24,7 @@ void runOnce(pa_mainloop* loop) {
 
 struct SinkFacts {
     std::string sink, monitor;
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
     bool found = false;
 };
 
@@ -80,7 +80,7 @@ bool askServer(SinkFacts& facts, std::string* error) {
                             return;
                         }
                         t2->facts->monitor = sink->monitor_source_name ? sink->monitor_source_name : "";
-                        t2->facts->spec = sink->sample_spec;
+                        t2->facts->format = sink->sample_spec;
                         t2->facts->found = !t2->facts->monitor.empty();
                     },
                     user);
@@ -126,29 +126,29 @@ bool AudioCapture::open(std::string* error) {
     SinkFacts facts;
     if (!askServer(facts, error))
         return false;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = facts.spec.rate;
-    spec.channels = facts.spec.channels;
-    if (!pa_sample_spec_valid(&spec)) {
+    pa_sample_spec wanted{};
+    wanted.format = PA_SAMPLE_S16LE;
+    wanted.rate = facts.format.rate;
+    wanted.channels = facts.format.channels;
+    if (!pa_sample_spec_valid(&wanted)) {
         if (error) *error = "the monitor's format is not usable";
         return false;
     }
     const uint32_t fragment =
-        static_cast<uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+        static_cast<uint32_t>(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &wanted));
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = fragment;
     int code = 0;
     auto stream = std::make_unique<Stream>();
     stream->simple = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, facts.monitor.c_str(), "audio lighting",
-                                   &spec, nullptr, &attr, &code);
+                                   &wanted, nullptr, &attr, &code);
     if (!stream->simple) {
         if (error) *error = pa_strerror(code);
         return false;
     }
     stream_ = std::move(stream);
-    format_ = CaptureFormat{facts.monitor, facts.sink, spec.rate, spec.channels, fragment};
+    format_ = CaptureFormat{facts.monitor, facts.sink, wanted.rate, wanted.channels, fragment};
     return true;
 }
 

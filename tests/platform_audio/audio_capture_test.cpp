@@ -88,9 +88,9 @@ protected:
     void playTone(const char* sink, double hz) {
         playing = true;
         player = std::thread([this, sink, hz] {
-            pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 2};
+            pa_sample_spec format{PA_SAMPLE_S16LE, 48000, 2};
             int code = 0;
-            pa_simple* s = pa_simple_new(nullptr, "vizor test", PA_STREAM_PLAYBACK, sink, "tone", &spec, nullptr,
+            pa_simple* s = pa_simple_new(nullptr, "vizor test", PA_STREAM_PLAYBACK, sink, "tone", &format, nullptr,
                                          nullptr, &code);
             if (!s)
                 return;
