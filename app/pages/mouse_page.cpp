@@ -547,6 +547,11 @@ void MousePage::showSelectedKey() {
         label->SetText(text);
     if (vui::CControlUI* layout = control(QStringLiteral("keyset_layout")); layout && key < 0)
         layout->SetVisible(false);
+    // Before any button is picked the panel says where to start.
+    if (keyPanel_ && key < 0) {
+        panelKey_ = -1;
+        keyPanel_->setTitle(panelText("ms_pick_button_text"));
+    }
 }
 
 void MousePage::onKeyPanel(const vui::TNotifyUI& notify) {

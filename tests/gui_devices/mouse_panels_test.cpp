@@ -11,6 +11,7 @@
 #include "app/pages/macro_capture.h"
 #include "app/pages/macro_control_ui.h"
 #include "app/pages/mouse_page.h"
+#include "app/pages/panel_controls.h"
 #include "app/pages/shoot_control_ui.h"
 #include "gui_device_rig.h"
 #include "profiles/profile_store.h"
@@ -105,6 +106,8 @@ TEST(MousePanels, ShowingAButtonAppliesNothingAndEachEditIsStoredAtOnce) {
     PanelRig p;
     ASSERT_TRUE(p.ready());
     const auto before = p.rig.mouse()->state().keys;
+    // Nothing picked yet: the panel says where to start instead of showing an empty function.
+    EXPECT_EQ(p.rig.find("keyset_key_title")->GetText(), panelText("ms_pick_button_text"));
     for (const char* key : {"key_0", "key_2", "key_4"})
         p.rig.raise(key, QStringLiteral("click"));
     EXPECT_EQ(p.rig.mouse()->state().keys, before) << "showing is not applying";
