@@ -255,8 +255,12 @@ void CMainWnd::onTimer(int id) {
     switch (id) {
         case mainTimer::kShowWindow:
             fitWindow();
-            if (config_.startHidden) {
+            if (config_.startHidden && trayAvailable()) {
                 logging::text("main window kept in the tray");
+                break;
+            }
+            if (config_.startHidden) {
+                minimiseForLackOfTray();
                 break;
             }
             ShowWindow(true);

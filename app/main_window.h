@@ -103,6 +103,10 @@ public:
     void onTrayLeftClick();
     void closeChildWindows();
     void hideToTray();
+    // Whether a hidden window could be brought back from a tray icon.
+    bool trayAvailable() const;
+    // Closing without a tray: the window goes to the task bar instead of out of reach.
+    void minimiseForLackOfTray();
     void openAboutWindow();
     void openSkinWindow(vui::CControlUI* skinButton);
     // The skin window's choice: a colour clears the picture, a picture clears the colour.

@@ -36,6 +36,9 @@ struct MainWindowHooks {
     std::function<void()> closeChildWindows;
     // Told after a language switch (0x0C11 to the settings and audio-light windows).
     std::function<void()> languageChanged;
+    // Whether the desktop shows tray icons (unset: Qt is asked). Without a tray a hidden window
+    // could not be brought back, so closing and a hidden start minimise it instead.
+    std::function<bool()> trayAvailable;
 };
 
 }  // namespace vizor

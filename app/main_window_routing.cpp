@@ -47,7 +47,11 @@ void CMainWnd::routeNotification(vui::TNotifyUI& msg) {
 void CMainWnd::runShellAction(ShellAction action, vui::TNotifyUI& msg, int index) {
     switch (action) {
         case ShellAction::closeToTray:
-            hideToTray();
+            if (trayAvailable()) {
+                hideToTray();
+            } else {
+                minimiseForLackOfTray();
+            }
             break;
         case ShellAction::minimise:
             SendMessage(vui::uimsg::kSysCommand, vui::uimsg::kScMinimize);

@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 #include "app/about_window.h"
@@ -45,6 +46,19 @@ void CMainWnd::closeChildWindows() {
     if (hooks_.closeChildWindows) {
         hooks_.closeChildWindows();
     }
+}
+
+bool CMainWnd::trayAvailable() const {
+    return hooks_.trayAvailable ? hooks_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CMainWnd::minimiseForLackOfTray() {
+    closeChildWindows();
+    if (!isVisible()) {
+        ShowWindow(true);
+    }
+    showMinimized();
+    logging::text("no tray on this desktop: main window minimised");
 }
 
 void CMainWnd::hideToTray() {

@@ -27,14 +27,17 @@ protected:
     }
 
     // settingsKey: whether the saved-language "key" (the settings file) exists.
-    CMainWnd& createWindow(bool settingsKey = true) {
+    // startHidden: as started with the session (--hidden).
+    CMainWnd& createWindow(bool settingsKey = true, bool startHidden = false) {
         settingsFile_ = (home_.path() + QStringLiteral("/settings.json")).toStdString();
         if (settingsKey) {
             QFile file(QString::fromStdString(settingsFile_.string()));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("{}\n");
         }
-        window_ = std::make_unique<CMainWnd>(MainWindowConfig{dataDir(), settingsFile_, nullptr});
+        window_ = std::make_unique<CMainWnd>(MainWindowConfig{dataDir(), settingsFile_, nullptr, startHidden});
+        // Offscreen there is no tray: each test says whether the desktop has one.
+        window_->hooks().trayAvailable = [this] { return trayAvailable_; };
         window_->Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
         // "windowinit" arrives through the event loop; timer 1011 then shows the window.
         EXPECT_TRUE(QTest::qWaitFor([this] { return window_->languageIndex() >= 0; }, 10000));
@@ -46,6 +49,7 @@ protected:
     }
 
     QTemporaryDir home_;
+    bool trayAvailable_ = true;
     std::filesystem::path settingsFile_;
     std::unique_ptr<CMainWnd> window_;
 };

@@ -160,6 +160,18 @@ TEST_F(MainWindowTest, TitleButtonsWithoutBehaviourAreHiddenButFound) {
     EXPECT_TRUE(window.FindControl(QStringLiteral("skinbtn"))->IsVisible());
 }
 
+TEST_F(MainWindowTest, WithoutATrayClosingAndAHiddenStartMinimise) {
+    // A desktop without a tray could never bring a hidden window back.
+    trayAvailable_ = false;
+    CMainWnd& window = createWindow(true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 10000))
+        << "a hidden start without a tray leaves the window in the task bar";
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+    send(QStringLiteral("click"), QStringLiteral("closebtn"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 5000));
+}
+
 TEST_F(MainWindowTest, SecondStartMarksPagesActiveAndShowsTheWindow) {
     CMainWnd& window = createWindow();
     RecordingPage page;
