@@ -9,6 +9,8 @@
 #include "devices/device_factory.h"
 #include "devices/mousepad_device.h"
 #include "devices/same_mode.h"
+#include "headset/program_chip.h"
+#include "sim/simulator.h"
 #include "app/session_watcher.h"
 #include "ui/button.h"
 #include "ui/control_factory.h"
@@ -70,8 +72,18 @@ vui::CControlUI* placeholderPage(const DeviceListEntry& entry) {
 
 std::unique_ptr<CPellwickUSBDevice> MainWindowDevices::makeDevice(int deviceType, std::shared_ptr<HidBackend> backend,
                                                                   UiDispatcher& ui) {
-    // The same device objects vizorctl makes.
-    static const DeviceManager::DeviceFactory factory = storedProfileDevices();
+    // The same device objects vizorctl makes; on the simulator the headset's chip library is
+    // the simulated one.
+    const auto simulator = std::dynamic_pointer_cast<Simulator>(backend);
+    const DeviceManager::DeviceFactory factory =
+        storedProfileDevices([simulator]() -> std::shared_ptr<const ChipLibrary> {
+            std::string error;
+            auto library = loadProgramChipLibrary(simulator != nullptr,
+                                                  simulator ? simulator->stateFile() : std::string(), &error);
+            if (!library)
+                logging::text("headset chip library unavailable: " + error);
+            return library;
+        });
     return factory(deviceType, std::move(backend), ui);
 }
 

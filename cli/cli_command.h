@@ -50,5 +50,7 @@ int runReplay(CliContext& context, const std::vector<std::string>& args);
 int runKeyboard(CliContext& context, const std::vector<std::string>& args);
 int runLight(CliContext& context, const std::vector<std::string>& args);
 int runAudio(CliContext& context, const std::vector<std::string>& args);
+// "light preview headset": the headset's pushes (from runLight).
+int runHeadsetLightPreview(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace vizor::cli

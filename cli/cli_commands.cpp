@@ -23,8 +23,9 @@ const std::array<CliCommand, 13> kCommands{{
      "ask the update service about the application and the connected devices (JSON), or download one row's package",
      runUpdate},
     {"headset", "show | eq | eq-band | curve-save | curve-select | curve-delete | mic | mic-level | monitor | "
-                "monitor-level | voice | voice-effect (see vizorctl headset)",
-     "the headset's audio settings as JSON, or one edit: written to the chip and stored in the active profile",
+                "monitor-level | voice | voice-effect | light ... (see vizorctl headset)",
+     "the headset's audio settings as JSON, or one edit: written to the chip and stored in the active profile; "
+     "a light edit written to the headset with one frame's light reports",
      runHeadset},
     {"mousepad", "show | light ... | profile ... (see vizorctl mousepad)",
      "the mouse pad's light record, profile and info block as JSON, one lighting edit, same mode, the "
@@ -47,8 +48,9 @@ const std::array<CliCommand, 13> kCommands{{
      "the keyboard's keys, settings, light and audio records as JSON, or one edit: stored in the active profile "
      "and written to the keyboard",
      runKeyboard},
-    {"light", "preview keyboard --ms N [--audio FILE] [--notify USAGE@MS ...]",
-     "the keyboard's effect over N ms of engine time as JSON frames; host-driven effects are streamed to it",
+    {"light", "preview keyboard --ms N [--audio FILE] [--notify USAGE@MS ...] | preview headset --ms N",
+     "the keyboard's effect over N ms of engine time as JSON frames; host-driven effects are streamed to it; "
+     "the headset's frames pushed for N ms as the suite pushes them (twelve light reports each)",
      runLight},
     {"audio", "spectrum FILE | capture MS",
      "the audio analyser on a raw 16-bit file or on what the computer plays: per 1024-value block the 500 bins "

@@ -1,18 +1,28 @@
-// vizorctl headset: the headset's audio settings as JSON, and every edit of its equaliser,
+// vizorctl headset: the headset's audio settings and lights as JSON, every edit of its equaliser,
 // microphone and voice-effect controls, done by the same audio object the page drives (written
-// to the chip, then stored in the active profile).
+// to the chip, then stored in the active profile), and its light edits and frames.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
 
 #include <json/json.h>
 
+#include "cli/arguments.h"
 #include "cli/cli_command.h"
+#include "cli/command_light.h"
+#include "cli/find_device.h"
 #include "cli/headset_chip.h"
+#include "cli/interface_probe.h"
 #include "cli/json_output.h"
 #include "cli/language_text.h"
+#include "devices/device_factory.h"
+#include "devices/device_tables.h"
+#include "devices/headset_device.h"
 #include "devices/stored_headset_profile.h"
 #include "headset/headset_audio.h"
+#include "lighting/light_engine.h"
+#include "transport/result_codes.h"
 
 namespace vizor::cli {
 namespace {
@@ -25,24 +35,15 @@ const char* kUsage =
     "       vizorctl headset curve-select INDEX | curve-delete INDEX\n"
     "       vizorctl headset mic on|off | mic-level 0-100\n"
     "       vizorctl headset monitor on|off | monitor-level 0-100\n"
-    "       vizorctl headset voice on|off | voice-effect 1-4\n";
+    "       vizorctl headset voice on|off | voice-effect 1-4\n"
+    "       vizorctl headset light effect N | brightness 0-4 | speed 0-4 | direction 0|1 | multicolour on|off |\n"
+    "             colour RRGGBB | red|green|blue TEXT   (stored, written, one frame's light reports sent)\n"
+    "       vizorctl headset light preview --ms N       (the frames pushed to the headset for N ms)\n";
 
-std::optional<int> number(const std::string& text, int min, int max) {
-    if (text.empty() || text.size() > 6) return std::nullopt;
-    std::size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size()) return std::nullopt;
-    for (std::size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const int value = std::stoi(text);
-    if (value < min || value > max) return std::nullopt;
-    return value;
-}
+using namespace std::chrono_literals;
 
-std::optional<bool> onOff(const std::string& text) {
-    if (text == "on") return true;
-    if (text == "off") return false;
-    return std::nullopt;
-}
+constexpr auto kFindTimeout = 5s;
+constexpr int kMaxPushPreviewMs = 60'000;
 
 Json::Value deviceJson(const std::optional<VizorChipDevice>& device) {
     if (!device) return Json::nullValue;
@@ -96,14 +97,14 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args) {
     const std::string& verb = args[0];
     auto one = [&]() -> const std::string* { return args.size() == 2 ? &args[1] : nullptr; };
     auto ranged = [&](int min, int max) -> std::optional<int> {
-        return one() ? number(*one(), min, max) : std::nullopt;
+        return one() ? intArgument(*one(), min, max) : std::nullopt;
     };
     if (verb == "eq")
         if (auto n = ranged(1, kCustomEqPreset))
             return Edit([preset = *n](HeadsetAudio& a, std::ostream&) { return a.applyEqType(preset), true; });
     if (verb == "eq-band" && args.size() == 3) {
-        auto band = number(args[1], 0, kEqBandCount - 1);
-        auto value = number(args[2], kMinBandValue, kMaxBandValue);
+        auto band = intArgument(args[1], 0, kEqBandCount - 1);
+        auto value = intArgument(args[2], kMinBandValue, kMaxBandValue);
         if (band && value)
             return Edit([b = *band, v = *value](HeadsetAudio& a, std::ostream&) { return a.setBand(b, v), true; });
     }
@@ -145,7 +146,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args) {
     };
     for (const auto& item : kSwitches) {
         if (verb == item.on)
-            if (auto on = one() ? onOff(*one()) : std::nullopt)
+            if (auto on = one() ? onOffArgument(*one()) : std::nullopt)
                 return Edit([item, wanted = *on](HeadsetAudio& a, std::ostream& err) {
                     if ((a.settings().*item.state != 0) == wanted) return true;
                     if ((a.*item.toggle)()) return true;
@@ -162,7 +163,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args) {
                 });
     }
     if (verb == "voice")
-        if (auto on = one() ? onOff(*one()) : std::nullopt)
+        if (auto on = one() ? onOffArgument(*one()) : std::nullopt)
             return Edit([wanted = *on](HeadsetAudio& a, std::ostream&) {
                 if ((a.settings().magicEnable != 0) != wanted) a.toggleMagic();
                 return true;
@@ -173,12 +174,116 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
+Json::Value reportsJson(const HeadsetLightReports& reports) {
+    Json::Value out(Json::arrayValue);
+    for (const HeadsetLightReport& report : reports) {
+        std::string hex;
+        for (uint8_t b : report) {
+            static const char* kDigits = "0123456789abcdef";
+            if (!hex.empty()) hex += ' ';
+            hex += kDigits[b >> 4];
+            hex += kDigits[b & 15];
+        }
+        out.append(hex);
+    }
+    return out;
+}
+
+Json::Value lightStateJson(const CPellwickDU6533Device& headset) {
+    Json::Value out(Json::objectValue);
+    out["light"] = lightJson(headset.getLightInfo(), headset.lightCatalogue());
+    out["record"] = Json::arrayValue;
+    for (uint8_t b : headset.lightRecord()) out["record"].append(b);
+    out["reports"] = reportsJson(headset.lastLightReports());
+    out["profile"] = headset.getProfileName().empty() ? Json::Value(Json::nullValue)
+                                                      : Json::Value(headset.getProfileName());
+    return out;
+}
+
+// The first frame the headset's engine gives for its light settings.
+std::vector<uint32_t> firstFrame(const CPellwickDU6533Device& headset, HeadsetDeviceProfile& profile) {
+    LightEngine engine(EngineKind::pad, kPanelTable[kHeadsetDeviceType].ledCount);
+    engine.setSettings(LightSettings::from(headset.getLightInfo()));
+    engine.setZones(profile.zones());
+    engine.step();
+    return engine.frame();
+}
+
+// What is asked of the lights: an edit, or the pushes of `ms` milliseconds.
+struct LightRequest {
+    std::optional<LightEditArgs> edit;
+    int previewMs = -1;
+};
+
+std::optional<LightRequest> parseLightRequest(const std::vector<std::string>& args, std::string& error) {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (!rest.empty() && rest[0] == "preview") {
+        const auto ms = rest.size() == 3 && rest[1] == "--ms" ? intArgument(rest[2], 0, kMaxPushPreviewMs)
+                                                              : std::nullopt;
+        if (!ms) {
+            error = "\"light preview\" takes --ms N (0 to " + std::to_string(kMaxPushPreviewMs) + ")";
+            return std::nullopt;
+        }
+        return LightRequest{std::nullopt, *ms};
+    }
+    auto edit = parseLightEdit(rest, error);
+    if (!edit) return std::nullopt;
+    return LightRequest{edit, -1};
+}
+
+int runHeadsetLight(CliContext& context, const LightRequest& request) {
+    EventLoop loop;
+    DeviceManager manager(context.backend, loop, storedProfileDevices(chipLoaderFor(context)));
+    bool firstPassDone = false;
+    manager.setFirstPassHandler([&] { firstPassDone = true; });
+    manager.startDiscovery();
+    auto* headset = dynamic_cast<CPellwickDU6533Device*>(findDevice(
+        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kHeadsetDeviceType); }, kFindTimeout));
+    int status = 0;
+    if (!headset) {
+        context.err << "vizorctl headset: no headset answered\n";
+        status = 1;
+    } else if (request.edit) {
+        if (headset->editLight(request.edit->control, request.edit->value) != kOk) {
+            context.err << "vizorctl headset: stored in the profile, but the headset did not take it: "
+                        << resultText(headset->lastWriteResult()) << "\n";
+            status = 1;
+        }
+        const int sent = headset->sendLightReports(firstFrame(*headset, headset->profile()));
+        if (status == 0 && sent != kOk) {
+            context.err << "vizorctl headset: the light reports did not reach the headset: " << resultText(sent)
+                        << "\n";
+            status = 1;
+        }
+        printJson(context.out, lightStateJson(*headset));
+    } else {
+        // The device's own push timer sends every changed frame, as in the suite.
+        const uint64_t before = headset->lightPushes();
+        loop.runUntil([] { return false; }, std::chrono::milliseconds(request.previewMs));
+        Json::Value out = lightStateJson(*headset);
+        out["ms"] = request.previewMs;
+        out["pushes"] = static_cast<Json::UInt64>(headset->lightPushes() - before);
+        printJson(context.out, out);
+    }
+    manager.stopDiscovery();
+    return status;
+}
+
 }  // namespace
 
 int runHeadset(CliContext& context, const std::vector<std::string>& args) {
     if (args.empty()) {
         context.err << kUsage;
         return 2;
+    }
+    if (args[0] == "light") {
+        std::string error;
+        const auto request = parseLightRequest(args, error);
+        if (!request) {
+            context.err << "vizorctl headset: " << error << "\n" << kUsage;
+            return 2;
+        }
+        return runHeadsetLight(context, *request);
     }
     std::optional<Edit> edit;
     if (args[0] != "show") {
@@ -212,8 +317,19 @@ int runHeadset(CliContext& context, const std::vector<std::string>& args) {
             status = 1;
         }
     }
-    printJson(context.out, stateJson(audio, library ? library->path() : std::string()));
+    Json::Value out = stateJson(audio, library ? library->path() : std::string());
+    // The light record as the profile holds it (the headset itself: "headset light").
+    out["light"] = lightJson(profile.lightInfo(), profile.catalogue());
+    printJson(context.out, out);
     return status;
+}
+
+int runHeadsetLightPreview(CliContext& context, const std::vector<std::string>& args) {
+    // "preview headset --ms N": the headset's pushes (the device whose lights follow them).
+    if (args.size() == 4 && args[0] == "preview" && args[1] == "headset")
+        return runHeadset(context, {"light", "preview", args[2], args[3]});
+    context.err << "usage: vizorctl light preview headset --ms N\n";
+    return 2;
 }
 
 }  // namespace vizor::cli

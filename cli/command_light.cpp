@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/arguments.h"
 #include "lighting/light_tables.h"
 
 namespace vizor::cli {
@@ -9,23 +10,6 @@ namespace {
 
 // Longest preview: an hour of engine time keeps the output finite.
 constexpr long long kMaxPreviewMs = 3'600'000;
-
-std::optional<long long> integer(const std::string& text, long long min, long long max) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const long long v = std::stoll(text);
-    if (v < min || v > max)
-        return std::nullopt;
-    return v;
-}
-
-std::optional<long long> onOff(const std::string& text) {
-    if (text == "on" || text == "1" || text == "true")
-        return 1;
-    if (text == "off" || text == "0" || text == "false")
-        return 0;
-    return std::nullopt;
-}
 
 std::optional<long long> rgb(std::string text) {
     if (!text.empty() && text[0] == '#')
@@ -56,14 +40,16 @@ constexpr Parameter kParameters[] = {
 std::optional<long long> valueOf(LightControl control, const std::string& text) {
     switch (control) {
     case LightControl::effect:
-        return integer(text, 0, 255);
+        return integerArgument(text, 0, 255);
     case LightControl::brightness:
     case LightControl::speed:
-        return integer(text, 0, 4);
+        return integerArgument(text, 0, 4);
     case LightControl::direction:
-        return integer(text, 0, 1);
+        return integerArgument(text, 0, 1);
     case LightControl::multiColour:
-        return onOff(text);
+        if (const auto on = onOffArgument(text))
+            return *on ? 1 : 0;
+        return std::nullopt;
     case LightControl::palette:
         return rgb(text);
     default:
@@ -156,7 +142,7 @@ std::optional<long long> previewDuration(const std::vector<std::string>& args, s
         error = "\"light preview\" takes MS";
         return std::nullopt;
     }
-    const auto ms = integer(args[1], 0, kMaxPreviewMs);
+    const auto ms = integerArgument(args[1], 0, kMaxPreviewMs);
     if (!ms)
         error = "MS must be 0 to " + std::to_string(kMaxPreviewMs);
     return ms;

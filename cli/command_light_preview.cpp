@@ -145,6 +145,8 @@ Json::Value frameJson(int64_t t, const std::vector<uint32_t>& frame) {
 }  // namespace
 
 int runLight(CliContext& context, const std::vector<std::string>& args) {
+    if (args.size() >= 2 && args[0] == "preview" && args[1] == "headset")
+        return runHeadsetLightPreview(context, args);
     std::string error;
     const std::optional<Options> options = parse(args, error);
     if (!options) {

@@ -11,6 +11,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/command_light.h"
+#include "cli/arguments.h"
 #include "cli/interface_probe.h"
 #include "cli/json_output.h"
 #include "cli/mouse_keys_command.h"
@@ -42,26 +43,6 @@ const char* kUsage =
     "       vizorctl mouse stage-colour STAGE RRGGBB\n"
     "       vizorctl mouse SETTING VALUE            (SETTING below)\n"
     "STAGE is 1 to 6, as the page numbers the stages.\n";
-
-std::optional<long long> number(const std::string& text, long long min, long long max) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    const long long v = std::stoll(text);
-    if (v < min || v > max)
-        return std::nullopt;
-    return v;
-}
-
-std::optional<bool> onOff(const std::string& text) {
-    if (text == "on" || text == "1" || text == "true")
-        return true;
-    if (text == "off" || text == "0" || text == "false")
-        return false;
-    return std::nullopt;
-}
 
 std::optional<uint32_t> colour(std::string text) {
     if (!text.empty() && text[0] == '#')
@@ -180,7 +161,7 @@ std::optional<Edit> parseStageEdit(const MouseStageEditRow& row, int i, const st
                     clampNote(*value, dpiFromSlider(slider))};
     }
     case MouseStageEdit::enable: {
-        const auto on = onOff(args[2]);
+        const auto on = onOffArgument(args[2]);
         if (!on) {
             error = "expected on or off";
             return std::nullopt;
@@ -222,7 +203,7 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
             error = "\"" + name + "\" takes " + (wanted == 2 ? "STAGE" : "STAGE VALUE");
             return std::nullopt;
         }
-        const auto stage = number(args[1], kFirstShownStage, kFirstShownStage + kMouseStageCount - 1);
+        const auto stage = integerArgument(args[1], kFirstShownStage, kFirstShownStage + kMouseStageCount - 1);
         if (!stage) {
             error = "STAGE must be " + std::to_string(kFirstShownStage) + " to " +
                     std::to_string(kFirstShownStage + kMouseStageCount - 1);
@@ -239,9 +220,9 @@ std::optional<Edit> parseEdit(const std::vector<std::string>& args, std::string&
             error = "\"" + name + "\" takes one VALUE";
             return std::nullopt;
         }
-        std::optional<long long> value = number(args[1], edit->minValue, edit->maxValue);
+        std::optional<long long> value = integerArgument(args[1], edit->minValue, edit->maxValue);
         if (isSwitch(*edit))
-            if (const auto on = onOff(args[1]))
+            if (const auto on = onOffArgument(args[1]))
                 value = *on ? 1 : 0;
         if (!value) {
             error = "\"" + name + "\" takes " + (isSwitch(*edit) ? std::string("on or off") : rangeText(*edit));

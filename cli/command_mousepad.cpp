@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "cli/cli_command.h"
+#include "cli/json_output.h"
 #include "cli/command_light.h"
 #include "cli/find_device.h"
 #include "cli/interface_probe.h"
@@ -35,12 +36,6 @@ void printUsage(std::ostream& out) {
         << "       vizorctl mousepad " << kLightUsage << "\n"
         << "       vizorctl mousepad light same-mode   (the pad's effect on every connected device)\n"
         << profileUsage("vizorctl mousepad profile");
-}
-
-void printJson(std::ostream& out, const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    out << Json::writeString(builder, value) << "\n";
 }
 
 template <size_t N>

@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "cli/cli_command.h"
+#include "cli/json_output.h"
 #include "devices/device_factory.h"
 #include "devices/device_manager.h"
 #include "devices/event_loop.h"
@@ -32,12 +33,6 @@ const char* kUsage =
     "The service is VIZOR_UPDATE_URL (a base URL ending in /api/) or the built-in one;\n"
     "VIZOR_UPDATE_CA=FILE adds a trusted CA; VIZOR_UPDATE_ALLOW_HTTP=1 lets a package come over plain\n"
     "http when its host offers no https.\n";
-
-void printJson(std::ostream& out, const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    out << Json::writeString(builder, value) << "\n";
-}
 
 // The targets of the devices connected now, found the way the suite finds them.
 std::vector<UpdateTarget> connectedTargets(CliContext& context) {

@@ -92,7 +92,7 @@ void CPellwickUSBDevice::requestLightPush() {
 
 void CPellwickUSBDevice::updateLightThreadActive() {
     if (lightThread_)
-        lightThread_->setActive(previewShown_.load() && !lightSync_.load());
+        lightThread_->setActive((previewShown_.load() || lightsFollowFrames()) && !lightSync_.load());
 }
 
 void CPellwickUSBDevice::setPreviewShown(bool shown) {

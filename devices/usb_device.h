@@ -200,6 +200,8 @@ protected:
     void editLightEngine(const std::function<void(LightEngine&)>& change);
     // Gives a new engine what the kind feeds it besides the light record (before it starts).
     virtual void prepareLightEngine(LightEngine& engine) { (void)engine; }
+    // A device whose lights show the host's frames needs the engine even with no picture shown.
+    virtual bool lightsFollowFrames() const { return false; }
     void setLightCatalogue(EffectCatalogue catalogue) { lightCatalogue_ = std::move(catalogue); }
     void setLastWriteResult(int result) { lastWriteResult_ = result; }
     // In receiver mode a command goes out only while the receiver still hears the device.

@@ -214,8 +214,16 @@ void HeadsetAudio::readBands() {
 
 void HeadsetAudio::applyProfile() {
     const HeadsetSystemSetStages wanted = profile_.readSettings();
+    // The profile may be another one than at start: its curves and selection come with it.
+    customNames_ = profile_.readCustomNames();
+    const int index = wanted.customEqSelectIndex;
+    selectedCurve_ = index >= 0 && index < static_cast<int>(customNames_.size()) ? index : -1;
+    settings_.customEqSelectIndex = wanted.customEqSelectIndex;
+    // Without a chip to ask, the settings are the profile's (set first: the equaliser stores them).
+    const bool chipHasMicrophone = library_ && microphone_;
+    if (!chipHasMicrophone) settings_ = wanted;
     if (wanted.eqType >= 1 && wanted.eqType <= kCustomEqPreset) applyEqType(wanted.eqType);
-    if (!library_ || !microphone_) return;
+    if (!chipHasMicrophone) return;
     if ((wanted.micInSelect != 0) != (settings_.micInSelect != 0)) toggleMic();
     if (wanted.micInValue != settings_.micInValue) setMicLevel(wanted.micInValue);
     if (monitorRange_.present) {

@@ -1,12 +1,15 @@
 #include "platform/hidraw_connection.h"
 
+#include <linux/hidraw.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace vizor {
 
@@ -117,6 +120,25 @@ HidIoResult HidrawConnection::write(std::span<const uint8_t> report, int timeout
         if (errno == EAGAIN || errno == EINTR) continue;
         return {deviceGone(errno) ? HidIoStatus::cancelled : HidIoStatus::failed, 0};
     }
+}
+
+HidIoResult HidrawConnection::setOutputReport(std::span<const uint8_t> report, int timeoutMs) {
+#ifdef HIDIOCSOUTPUT
+    if (!noOutputIoctl_ && valid() && !report.empty() && !shutDown_) {
+        // The ioctl takes the buffer as given (report id first) and blocks for the USB transfer
+        // only, which the kernel's own time-out bounds.
+        std::vector<uint8_t> buffer(report.begin(), report.end());
+        for (;;) {
+            const int n = ::ioctl(fd_, HIDIOCSOUTPUT(buffer.size()), buffer.data());
+            if (n >= 0) return {HidIoStatus::ok, report.size()};
+            if (errno == EINTR) continue;
+            if (errno == ENOTTY || errno == EINVAL || errno == ENOSYS) break;  // not this kernel's
+            return {deviceGone(errno) ? HidIoStatus::cancelled : HidIoStatus::failed, 0};
+        }
+        noOutputIoctl_ = true;
+    }
+#endif
+    return write(report, timeoutMs);
 }
 
 }  // namespace vizor

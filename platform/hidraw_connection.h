@@ -26,6 +26,8 @@ public:
     int collectionIndex() const override { return collectionIndex_; }
     HidIoResult read(std::span<uint8_t> buf, int timeoutMs) override;
     HidIoResult write(std::span<const uint8_t> report, int timeoutMs) override;
+    // HIDIOCSOUTPUT; where the kernel lacks it (before 5.11), write().
+    HidIoResult setOutputReport(std::span<const uint8_t> report, int timeoutMs) override;
     void cancel() override;
     void shutdown() override;
 
@@ -41,6 +43,7 @@ private:
     std::vector<uint8_t> descriptor_;
     int collectionIndex_ = 0;
     bool numberedReports_ = true;
+    std::atomic<bool> noOutputIoctl_{false};  // the kernel refused HIDIOCSOUTPUT once: use write()
 };
 
 }  // namespace vizor

@@ -91,8 +91,8 @@ SimCollection vendorCommand() {
 
 // The headset's only HID interface: consumer keys, the command packets and its light reports.
 constexpr uint8_t kHeadsetKeysReportId = 0x01;
-constexpr uint8_t kHeadsetLightReportId = 0xFF;
-constexpr size_t kHeadsetLightReportLength = 17;
+constexpr uint8_t kHeadsetLightReportId = kLightReportId;
+constexpr size_t kHeadsetLightReportLength = kLightReportLength;
 
 SimCollection headsetControl() {
     W w;

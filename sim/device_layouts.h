@@ -14,6 +14,9 @@ namespace vizor {
 
 inline constexpr uint8_t kCommandReportId = 0x04;
 inline constexpr size_t kCommandReportLength = 64;  // report id + 63 data bytes
+// The headset's light output reports: id 0xFF, 17 bytes with the id.
+inline constexpr uint8_t kLightReportId = 0xFF;
+inline constexpr size_t kLightReportLength = 17;
 
 struct SimCollection {
     uint16_t usagePage = 0;

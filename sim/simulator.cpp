@@ -28,9 +28,9 @@ constexpr size_t kQueueLimit = 64;
 
 constexpr std::array<std::string_view, 5> kModelNames{"mouse-cable", "mouse-receiver", "mousepad", "headset",
                                                        "keyboard"};
-constexpr std::array<std::string_view, 11> kAreaNames{"deviceInfo", "keyLayout", "keyTable",     "altKeyTable",
+constexpr std::array<std::string_view, 12> kAreaNames{"deviceInfo", "keyLayout", "keyTable",     "altKeyTable",
                                                       "keyByteTable", "config",  "profileBlocks", "macro",
-                                                      "recoil",      "light",     "status"};
+                                                      "recoil",      "light",     "status",        "lightReports"};
 
 constexpr std::chrono::microseconds kTypicalCableLinkTime{1000};
 constexpr std::chrono::microseconds kTypicalReceiverLinkTime{4000};
@@ -237,6 +237,16 @@ struct Simulator::Impl {
         return std::move(answer.reply);
     }
 
+    // A device keeping its light reports (the headset) holds the last ones in memory, so they
+    // reach the state file. Returns the state file to save, if any.
+    std::string lightReportLocked(SimModel m, std::span<const uint8_t> report, uint64_t& change) {
+        std::vector<uint8_t>* kept = memory[deviceOf(m)].find(SimArea::lightReports);
+        if (!kept || report.size() != kLightReportLength || kept->size() < kLightReportLength) return {};
+        std::copy(kept->begin() + static_cast<long>(kLightReportLength), kept->end(), kept->begin());
+        std::copy(report.begin(), report.end(), kept->end() - static_cast<long>(kLightReportLength));
+        return noteChangeLocked(change);
+    }
+
     // A command packet arrived on the model's command interface. Returns the state file to save, if any.
     std::string commandLocked(SimModel m, int interfaceNumber, std::span<const uint8_t, kPacketLength> request,
                               uint64_t& change) {
@@ -352,6 +362,8 @@ public:
         if (report[0] == kCommandReportId && iface.commandCollection())
             save = impl_->commandLocked(file_->model, file_->interfaceNumber,
                                         std::span<const uint8_t, kPacketLength>(report.data(), kPacketLength), change);
+        else if (report[0] == kLightReportId)
+            save = impl_->lightReportLocked(file_->model, report, change);
         auto listener = impl_->listenerFor(std::exchange(impl_->pendingHotplug, false));
         lock.unlock();
         Simulator::Impl::tell(listener);

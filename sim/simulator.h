@@ -39,6 +39,7 @@ enum class SimArea {
     recoil,         // WriteRecoilData
     light,          // StreamLight
     status,         // 6 bytes (ReadStatus): battery, charge state, 0, 0 (host sets it), 0, phone type
+    lightReports,   // headset: the last twelve 17-byte light output reports, oldest first
 };
 std::string_view areaName(SimArea area);
 std::optional<SimArea> areaFromName(std::string_view name);

@@ -70,6 +70,18 @@ int CommandChannel::transactQuiet(const uint8_t* request, size_t requestLength, 
     return exchange(request, requestLength, reply, replyLength, bytesRead, true);
 }
 
+int CommandChannel::sendOutputReport(const uint8_t* report, size_t length) {
+    BusyScope busyScope(busyCount_);
+    if (!connected_)
+        return kNoReply;
+    const bool receiver = receiverMode_;
+    HidDeviceIo& io = receiver ? receiver_ : wired_;
+    std::lock_guard lock(ioLock_);
+    size_t written = 0;
+    const int limit = receiver ? kLoggedLimits.receiver : kLoggedLimits.wired;
+    return io.setOutputReport(report, length, &written, limit) == kOk ? kOk : kWriteFailed;
+}
+
 int CommandChannel::exchange(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
                              size_t* bytesRead, bool quiet)
 {

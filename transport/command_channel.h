@@ -54,6 +54,10 @@ public:
     int EnableLightControl();
     int WriteAltKeyTable(const uint8_t* buffer, int bank);
     bool CheckReceiverLink();
+    // One output report of the device's own (not a command packet) on the active interface,
+    // under the I/O lock, as a set-report request. kOk, kNoReply when not connected, else
+    // kWriteFailed.
+    int sendOutputReport(const uint8_t* report, size_t length);
 
     // Owner's view of the link (the device manager and the panels).
     HidDeviceIo& wiredInterface() { return wired_; }

@@ -55,6 +55,11 @@ public:
     virtual HidIoResult read(std::span<uint8_t> buf, int timeoutMs) = 0;
     // Writes one output report, buf[0] = report id.
     virtual HidIoResult write(std::span<const uint8_t> report, int timeoutMs) = 0;
+    // Sends one output report as a set-report request on the control pipe (buf[0] = report id),
+    // for devices that take their output reports there. Default: as write().
+    virtual HidIoResult setOutputReport(std::span<const uint8_t> report, int timeoutMs) {
+        return write(report, timeoutMs);
+    }
     // Callable from any thread: a waiting read or write returns `cancelled` at once.
     // When nothing waits, the next wait returns `cancelled` (an auto-reset signal).
     virtual void cancel() = 0;

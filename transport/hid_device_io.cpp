@@ -235,13 +235,24 @@ int HidDeviceIo::readReport(uint8_t* buffer, size_t length, size_t* bytesRead, i
 }
 
 int HidDeviceIo::writeReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs) {
+    return sendOutput(OutputPath::interruptPipe, buffer, length, bytesWritten, timeoutMs);
+}
+
+int HidDeviceIo::setOutputReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs) {
+    return sendOutput(OutputPath::controlPipe, buffer, length, bytesWritten, timeoutMs);
+}
+
+int HidDeviceIo::sendOutput(OutputPath path, const uint8_t* buffer, size_t length, size_t* bytesWritten,
+                            int timeoutMs) {
     PendingTransfer pending(pending_, &Pending::write);
     if (bytesWritten) *bytesWritten = 0;
     const auto state = openState();
     if (!state || !buffer || length == 0) return 0;
     // A report id this collection has no output report for would reach another collection's report.
     if (!state->outputIds[buffer[0]]) return 0;
-    const HidIoResult r = state->connection->write(std::span<const uint8_t>(buffer, length), timeoutMs);
+    const std::span<const uint8_t> report(buffer, length);
+    const HidIoResult r = path == OutputPath::controlPipe ? state->connection->setOutputReport(report, timeoutMs)
+                                                          : state->connection->write(report, timeoutMs);
     if (r.status != HidIoStatus::ok) return 0;
     if (bytesWritten) *bytesWritten = r.bytes;
     return 1;

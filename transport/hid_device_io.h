@@ -63,6 +63,8 @@ public:
     // readReport returns only input reports whose report id belongs to this collection.
     int readReport(uint8_t* buffer, size_t length, size_t* bytesRead, int timeoutMs);
     int writeReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs);
+    // The same report as a set-report request on the control pipe (HidConnection::setOutputReport).
+    int setOutputReport(const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs);
     // Sets the cancel signal: a waiting read or write returns 0 promptly. Any thread.
     void cancel();
 
@@ -89,6 +91,8 @@ private:
     // What a transfer needs, shared so that close() from another thread cannot pull the
     // connection or the collection's report ids from under a waiting read.
     struct OpenState;
+    enum class OutputPath { interruptPipe, controlPipe };
+    int sendOutput(OutputPath path, const uint8_t* buffer, size_t length, size_t* bytesWritten, int timeoutMs);
     std::shared_ptr<const OpenState> openState() const;
     void releaseOpenState();
 

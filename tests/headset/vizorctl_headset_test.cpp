@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <json/json.h>
 
@@ -95,6 +97,73 @@ TEST_F(VizorctlHeadset, UsageAndMissingLibrary) {
     EXPECT_FALSE(nowhere.json["library"]["loaded"].asBool());
     EXPECT_NE(nowhere.err.find("unavailable"), std::string::npos);
     EXPECT_EQ(run("mic off", "VIZOR_CHIP_LIBRARY=relative/libchip.so").status, 1);
+}
+
+// The twelve light reports of a static red, byte for byte: red 255 goes out as the firmware's
+// ceiling 0xF7, for both zones; green and blue stay dark.
+const std::vector<std::string> kStaticRedReports = {
+    "ff 22 aa 00 f7 f7 f7 f7 f7 f7 f7 00 00 00 00 00 00", "ff 22 ad 00 f7 f7 f7 f7 f7 f7 00 00 00 00 00 00 00",
+    "ff 44 aa 00 f7 f7 f7 f7 f7 f7 f7 00 00 00 00 00 00", "ff 44 ad 00 f7 f7 f7 f7 f7 f7 00 00 00 00 00 00 00",
+    "ff 22 ab 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "ff 22 ae 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "ff 44 ab 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "ff 44 ae 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "ff 22 ac 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "ff 22 af 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "ff 44 ac 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "ff 44 af 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+};
+
+std::string withoutSpaces(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+TEST_F(VizorctlHeadset, StaticColourReachesTheHeadsetAsTwelveReportsWithOrWithoutTheChipLibrary) {
+    const std::string cases[] = {"", "VIZOR_CHIP_LIBRARY=/nowhere/libchip.so"};
+    for (const std::string& environment : cases) {
+        SCOPED_TRACE(environment.empty() ? "simulated chip library" : environment);
+        std::filesystem::remove(dir / "state.json");
+        const auto log = dir / "light.log";
+        std::filesystem::remove(log);
+        ASSERT_EQ(run("light effect 3", environment).status, 0);
+        RunResult red = run("light colour ff0000", environment + " VIZOR_LOG=" + log.string());
+        ASSERT_EQ(red.status, 0) << red.err;
+        ASSERT_EQ(red.json["reports"].size(), 12u);
+        std::string expectedBlock = "灯光报告\n", expectedMemory;
+        for (size_t i = 0; i < 12; ++i) {
+            EXPECT_EQ(red.json["reports"][static_cast<int>(i)].asString(), kStaticRedReports[i]) << "report " << i;
+            expectedBlock += kStaticRedReports[i] + "\n";
+            expectedMemory += withoutSpaces(kStaticRedReports[i]);
+        }
+        EXPECT_NE(slurp(log).find(expectedBlock), std::string::npos) << slurp(log);
+
+        // The simulated headset keeps the last twelve reports in its memory, so in the state file.
+        Json::Value state;
+        std::istringstream stateText(slurp(dir / "state.json"));
+        Json::CharReaderBuilder builder;
+        std::string ignored;
+        ASSERT_TRUE(Json::parseFromStream(builder, stateText, &state, &ignored));
+        EXPECT_EQ(state["devices"]["headset"]["memory"]["lightReports"].asString(), expectedMemory);
+        // The 21-byte record went to the headset: static effect code, colour ff 00 00.
+        const std::string config = state["devices"]["headset"]["memory"]["config"].asString();
+        EXPECT_EQ(config.substr(2 * 6, 6), "ff0000") << config.substr(0, 42);
+
+        RunResult shown = run("show", environment);
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.json["light"]["colour"].asString(), "#ff0000");
+        EXPECT_EQ(shown.json["library"]["loaded"].asBool(), environment.empty());
+    }
+}
+
+TEST_F(VizorctlHeadset, LightUsage) {
+    const char* bad[] = {"light", "light colour zz", "light preview", "light preview --ms", "light preview --ms -1",
+                         "light preview 100", "light brightness 5"};
+    for (const char* arguments : bad) EXPECT_EQ(run(arguments).status, 2) << arguments;
+}
+
+TEST_F(VizorctlHeadset, PreviewPushesTheFramesToTheHeadset) {
+    ASSERT_EQ(run("light effect 0").status, 0);  // the wave keeps changing
+    RunResult preview = run("light preview --ms 300");
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_GT(preview.json["pushes"].asUInt64(), 1u);
+    EXPECT_EQ(preview.json["reports"].size(), 12u);
 }
 
 }  // namespace

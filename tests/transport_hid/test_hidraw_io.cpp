@@ -283,5 +283,23 @@ TEST_F(HidrawIo, UnnumberedReportsReadWithAZeroIdByte) {
     EXPECT_EQ(backend_->deviceReceive(tree_.node("hidraw10"), 1000), out);
 }
 
+TEST_F(HidrawIo, SetOutputReportFallsBackToWriteWhereTheNodeHasNoIoctl) {
+    // The fake node is a socket: it refuses HIDIOCSOUTPUT as a kernel without it does, and the
+    // report goes out through write() instead, whole and only once.
+    HidDeviceIo vendor(backend_);
+    ASSERT_EQ(vendor.open(vendorPath(), true, true, true, false), 1);
+    for (uint8_t first : {uint8_t{0x11}, uint8_t{0x22}}) {
+        const std::vector<uint8_t> report = vendorReport(first);
+        size_t written = 0;
+        ASSERT_EQ(vendor.setOutputReport(report.data(), report.size(), &written, 1000), 1);
+        EXPECT_EQ(written, 64u);
+        EXPECT_EQ(backend_->deviceReceive(mouseNode(), 1000), report);
+    }
+    EXPECT_TRUE(backend_->deviceReceive(mouseNode(), 20).empty());
+    // A report id this collection has no output report for is refused here too.
+    const std::vector<uint8_t> stray = {0x09, 1, 2};
+    EXPECT_EQ(vendor.setOutputReport(stray.data(), stray.size(), nullptr, 1000), 0);
+}
+
 }  // namespace
 }  // namespace vizor
