@@ -4,9 +4,11 @@
 #include "app/main_window.h"
 #include "app/mp_device_power_ui.h"
 #include "app/pages/device_panel_control.h"
+#include "app/pages/headset_page.h"
 #include "app/pages/mouse_page.h"
 #include "app/pages/mousepad_page.h"
 #include "devices/device_factory.h"
+#include "devices/headset_device.h"
 #include "devices/mousepad_device.h"
 #include "devices/same_mode.h"
 #include "headset/program_chip.h"
@@ -245,6 +247,13 @@ void MainWindowDevices::ensureUi(size_t index) {
                     });
             }
         }
+        if (auto* headset = dynamic_cast<CPellwickDU6533Device*>(&entry.device())) {
+            ui.headsetPage = HeadsetPage::create(*headset, window_.GetPaintManager(), &window_);
+            if (ui.headsetPage) {
+                ui.page = ui.headsetPage->pageControl();
+                window_.addPage(ui.headsetPage.get());
+            }
+        }
         if (!ui.page)
             ui.page = placeholderPage(entry);
         tabs->Add(ui.page);
@@ -319,7 +328,16 @@ void MainWindowDevices::SynchroBoxes::Notify(vui::TNotifyUI& msg) {
 DevicePage* MainWindowDevices::DeviceUi::devicePage() const {
     if (mousePage)
         return mousePage.get();
+    if (headsetPage)
+        return headsetPage.get();
     return padPage.get();
+}
+
+HeadsetPage* MainWindowDevices::headsetPage() const {
+    for (const DeviceUi& ui : ui_)
+        if (ui.headsetPage)
+            return ui.headsetPage.get();
+    return nullptr;
 }
 
 MousePage* MainWindowDevices::mousePage() const {

@@ -32,6 +32,7 @@ class CMainWnd;
 class CMpDevicePowerUI;
 class MousePage;
 class MousePadPage;
+class HeadsetPage;
 class DevicePage;
 struct RoutedNotification;
 
@@ -51,6 +52,7 @@ public:
     // Draws the devices that follow same mode's shared effect.
     SynchronisedLightThread& synchronisedLight() { return *syncLight_; }
     MousePage* mousePage() const;
+    HeadsetPage* headsetPage() const;
     CDeviceOptionUI* entryControl(size_t index) const;
     CMpDevicePowerUI* powerControl(size_t index) const;
 
@@ -65,6 +67,7 @@ private:
         QPointer<vui::CControlUI> page;
         std::unique_ptr<MousePage> mousePage;
         std::unique_ptr<MousePadPage> padPage;
+        std::unique_ptr<HeadsetPage> headsetPage;
         DevicePage* devicePage() const;
     };
 

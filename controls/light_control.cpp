@@ -1,5 +1,6 @@
 #include "controls/light_control.h"
 
+#include "controls/child_lookup.h"
 #include "ui/button.h"
 #include "ui/color_palette.h"
 #include "ui/combo.h"
@@ -35,12 +36,7 @@ void applyGroup(CControlUI* c, vizor::GroupState state) {
 }  // namespace
 
 CControlUI* CLightControlUI::child(const QString& name) {
-  const QString key = name.toLower();
-  auto it = children_.find(key);
-  if (it != children_.end() && it.value()) return it.value();
-  CControlUI* found = CPaintManagerUI::FindSubControlByName(this, name);
-  if (found) children_.insert(key, found);
-  return found;
+  return vui::cachedChild(this, children_, name);
 }
 
 void CLightControlUI::fillEffectList(const std::vector<QString>& textIds, const std::vector<bool>& visible,

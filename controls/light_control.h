@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/child_lookup.h"
 #include "ui/container.h"
 #include "lighting/parameter_table.h"
 #include "profiles/profile_records.h"
@@ -45,7 +46,7 @@ class CLightControlUI : public CHorizontalLayoutUI {
   CControlUI* child(const QString& name);
 
  private:
-  QHash<QString, QPointer<CControlUI>> children_;
+  ChildCache children_;
   vizor::LightType type_ = vizor::LightType::none;
   bool syncAllowed_ = false;
 };

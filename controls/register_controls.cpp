@@ -9,9 +9,11 @@
 #include "controls/device_key_button.h"
 #include "controls/hand_img_button.h"
 #include "controls/light_control.h"
+#include "controls/magic_control.h"
 #include "controls/redio_macro_button.h"
 #include "controls/select_panel.h"
 #include "controls/update_info_list_item.h"
+#include "controls/voice6533_control.h"
 #include "controls/wnd_control.h"
 
 namespace vui {
@@ -41,6 +43,8 @@ const Registration kControls[] = {
     {"CAudioRecordUI", &Make<CAudioRecordUI>},
     {"CUpdateInfoListItemUI", &Make<CUpdateInfoListItemUI>},
     {"CLightControlUI", &Make<CLightControlUI>},
+    {"CVoice6533ControlUI", &Make<CVoice6533ControlUI>},
+    {"CMagicControlUI", &Make<CMagicControlUI>},
 };
 
 }  // namespace

@@ -23,3 +23,6 @@ xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/lighting_screen
 # The mouse's button panel, macro editor (recording) and recoil editor on the simulated mouse.
 cmake --build "$build" --target keys_screenshots
 xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/keys_screenshots" "$root/docs/screenshots"
+# The headset's equaliser and voice-effect pages on the simulated headset and chip library.
+cmake --build "$build" --target vizor-udaru vizor_simchip
+bash scripts/screenshot-headset-pages.sh "$build" "$root/docs/screenshots"
