@@ -4,6 +4,7 @@
 
 #include "app/device_option_ui.h"
 #include "app/mp_device_power_ui.h"
+#include "app/pages/headset_page.h"
 #include "app/pages/mouse_page.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -95,7 +96,8 @@ TEST(DeviceListTest, EntriesFollowArrivalSelectionAndRemoval) {
     rig.sim->unplug(SimModel::mouseCable);
     ASSERT_TRUE(waitUntil([&] { return !mouseRow->IsVisible(); }));
     EXPECT_EQ(devices.manager().selectedEntry(), headset);
-    EXPECT_EQ(rig.window->selectedPage(), nullptr);  // the headset has no page of its own yet
+    ASSERT_NE(devices.headsetPage(), nullptr);
+    EXPECT_EQ(rig.window->selectedPage(), static_cast<DevicePage*>(devices.headsetPage()));
     EXPECT_FALSE(rig.find("No_device_Link")->IsVisible());
 
     rig.sim->unplug(SimModel::headset);
