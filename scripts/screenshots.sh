@@ -12,7 +12,7 @@ cmake --build "$build" --target shell_screenshots
 # A 1440 x 900 screen lays the main window out at 96 DPI (1000 x 640).
 xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_app/shell_screenshots" "$root/docs/screenshots"
 # The mouse page on the simulated mouse, from the program itself.
-cmake --build "$build" --target vizor-udaru
+cmake --build "$build" --target vizor-udaru vizorctl
 bash scripts/screenshot-mouse-page.sh "$build" "$root/docs/screenshots"
 # The settings window with update rows from the tests' stand-in update service.
 cmake --build "$build" --target settings_screenshots

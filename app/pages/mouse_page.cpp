@@ -395,8 +395,12 @@ void MousePage::showStage(int i) {
     }
     if (select && select->IsSelected() != active)
         select->Selected(active, false);
-    if (swatch)
+    if (swatch) {
         swatch->SetBkColor(stageColour(stage));
+        // The buttons' shared hover tint would cover the colour the swatch exists to show.
+        if (auto* button = dynamic_cast<vui::CButtonUI*>(swatch))
+            button->SetHotBkColor(stageColour(stage));
+    }
     // A switched-off stage greys out its values; its enable box stays usable, or the stage could
     // never be switched on again.
     for (vui::CControlUI* c : {static_cast<vui::CControlUI*>(slider), edit, static_cast<vui::CControlUI*>(select), swatch})
