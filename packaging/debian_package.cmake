@@ -18,10 +18,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET vizor-udaru)
-  # Qt's platform plugins are loaded, not linked: without them the window cannot open.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  # Qt's platform plugins are loaded, not linked: without them the window cannot open. libcurl is
+  # opened at the first update check (platform/http_client.cpp), so no linked library names it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, udev")
 else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst
