@@ -256,6 +256,7 @@ void CMainWnd::onTimer(int id) {
         case mainTimer::kShowWindow:
             fitWindow();
             if (config_.startHidden && trayAvailable()) {
+                markPagesHidden(true);
                 logging::text("main window kept in the tray");
                 break;
             }
@@ -264,6 +265,7 @@ void CMainWnd::onTimer(int id) {
                 break;
             }
             ShowWindow(true);
+            markPagesHidden(false);
             GetPaintManager().NeedUpdate();
             logging::text("main window shown");
             break;
@@ -309,6 +311,7 @@ void CMainWnd::addPage(DevicePage* page) {
     if (page && std::find(pages_.begin(), pages_.end(), page) == pages_.end()) {
         pages_.push_back(page);
         page->setLightControl(lightControlEnabled());
+        page->setHiddenMark(pagesHidden_);
     }
 }
 

@@ -138,6 +138,10 @@ private:
 
     std::vector<DevicePage*> pages_;
     DevicePage* selected_ = nullptr;
+    // Whether the pages count as hidden (window in the tray): a page added later takes it too,
+    // so a device that joins while the window is hidden runs no preview.
+    bool pagesHidden_ = false;
+    void markPagesHidden(bool hidden);
 
     int lightControlEnabled_ = 1;
     int languageIndex_ = -1;

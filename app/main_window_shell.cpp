@@ -64,8 +64,13 @@ void CMainWnd::minimiseForLackOfTray() {
 void CMainWnd::hideToTray() {
     closeChildWindows();
     ShowWindow(false);
+    markPagesHidden(true);
+}
+
+void CMainWnd::markPagesHidden(bool hidden) {
+    pagesHidden_ = hidden;
     for (DevicePage* page : pages_) {
-        page->setHiddenMark(true);
+        page->setHiddenMark(hidden);
     }
 }
 
@@ -77,9 +82,7 @@ void CMainWnd::onTrayLeftClick() {
     closeChildWindows();
     if (isVisible() && !isMinimized()) {
         ShowWindow(false);
-        for (DevicePage* page : pages_) {
-            page->setHiddenMark(true);
-        }
+        markPagesHidden(true);
         return;
     }
     showFromTray();
@@ -90,9 +93,7 @@ void CMainWnd::showFromTray() {
     SendMessage(vui::uimsg::kSysCommand, vui::uimsg::kScRestore);
     ShowWindow(true, true);  // brought to the front and given the focus
     update();
-    for (DevicePage* page : pages_) {
-        page->setHiddenMark(false);
-    }
+    markPagesHidden(false);
     GetPaintManager().NeedUpdate();
 }
 

@@ -32,13 +32,14 @@ bool waitUntil(Pred pred, int ms = 5000) {
 
 class GuiDeviceRig {
 public:
-    explicit GuiDeviceRig(const std::vector<SimModel>& plugged, std::shared_ptr<Simulator> simulator = nullptr)
+    explicit GuiDeviceRig(const std::vector<SimModel>& plugged, std::shared_ptr<Simulator> simulator = nullptr,
+                          bool startHidden = false)
         : sim(simulator ? simulator : std::make_shared<Simulator>()) {
         sim->setPlugged(plugged);
         const QString data = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
         window = std::make_unique<CMainWnd>(
             MainWindowConfig{data, std::filesystem::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) / "lang.ini",
-                             nullptr});
+                             nullptr, startHidden});
         window->Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
         devices = std::make_unique<MainWindowDevices>(*window, sim);
         devices->start();

@@ -37,6 +37,36 @@ bool waitPadFilled(GuiDeviceRig& rig) {
     });
 }
 
+// A window in the tray runs no light preview, whether the mouse was there when it went (or
+// started) hidden or joined later; showing the window starts the preview again.
+TEST(MouseLightPreview, RunsOnlyWhileTheWindowIsShown) {
+    struct Case {
+        const char* name;
+        bool startHidden;
+        bool plugAfterHiding;
+    };
+    const Case cases[] = {
+        {"started in the tray, mouse present", true, false},
+        {"started in the tray, mouse plugged later", true, true},
+        {"hidden to the tray, mouse plugged later", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sim = std::make_shared<Simulator>();
+        GuiDeviceRig rig(c.plugAfterHiding ? std::vector<SimModel>{} : std::vector<SimModel>{SimModel::mouseCable}, sim,
+                         c.startHidden);
+        waitUntil([] { return false; }, 300);  // the show timer (100 ms) keeps it in the tray or shows it
+        if (!c.startHidden)
+            rig.window->hideToTray();
+        if (c.plugAfterHiding)
+            sim->plug(SimModel::mouseCable);
+        ASSERT_TRUE(rig.waitMouseFilled());
+        EXPECT_FALSE(rig.mouse()->previewShown());
+        rig.window->showFromTray();
+        EXPECT_TRUE(rig.mouse()->previewShown());
+    }
+}
+
 TEST(MousePadPage, LightingPanelEditsReachThePad) {
     GuiDeviceRig rig({SimModel::mousePad});
     ASSERT_TRUE(waitPadFilled(rig));
