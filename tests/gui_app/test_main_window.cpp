@@ -104,6 +104,9 @@ TEST_F(MainWindowTest, ShellButtonsActOnTheWindow) {
     RecordingPage page;
     window.addPage(&page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));  // timer 1011
+    // Joining and the first show both mark the page shown.
+    EXPECT_EQ(page.hiddenMarks, (std::vector<bool>{false, false}));
+    page.hiddenMarks.clear();
 
     // Light control: two toggles end where they started, and each reaches the page.
     ASSERT_TRUE(window.lightControlEnabled());
