@@ -12,7 +12,7 @@ packages=(
   python3 openssl xdg-utils
   dbus-daemon
   fonts-noto-cjk fonts-dejavu-core fonts-liberation2
-  desktop-file-utils appstream dpkg-dev fakeroot
+  desktop-file-utils appstream dpkg-dev fakeroot file
   pulseaudio pulseaudio-utils
 )
 missing=()

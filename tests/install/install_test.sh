@@ -75,8 +75,8 @@ if [ -x "$prefix/bin/vizor-udaru" ]; then
     [ "$status" -eq 0 ] || fail "vizor-udaru $* ended with $status on SIGTERM"
   }
   start_gui 'main window shown'
-  # The session's autostart: in the tray, the window never shown.
-  start_gui 'main window kept in the tray' --hidden
+  # The session's autostart: in the tray (minimised where the desktop has none), never shown.
+  start_gui 'main window kept in the tray\|no tray on this desktop: main window minimised' --hidden
   ! grep -q 'main window shown' "$work/gui.log" || fail "vizor-udaru --hidden showed its window"
   "$prefix/bin/vizor-udaru" --version | grep -q '^vizor-udaru ' || fail "vizor-udaru --version"
 fi
