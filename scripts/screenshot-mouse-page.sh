@@ -38,7 +38,7 @@ shot() {
     DISPLAY=$display xdotool mousemove 1013 107 sleep 0.3 mousemove 1014 108
     sleep 1.5
     import -display "$display" -window root -crop 1000x640+140+80 +repage "$out/mouse-page-$suffix.png"
-    DISPLAY=$display xdotool mousemove 934 171 click 1 sleep 0.5 mousemove 900 760
+    DISPLAY=$display xdotool mousemove 935 210 click 1 sleep 0.5 mousemove 900 760
     sleep 1
     import -display "$display" -window root -crop 1000x640+140+80 +repage "$out/mouse-pointer-$suffix.png"
     kill "$pid"; wait "$pid" 2>/dev/null || true
