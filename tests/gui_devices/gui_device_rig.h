@@ -40,6 +40,8 @@ public:
         window = std::make_unique<CMainWnd>(
             MainWindowConfig{data, std::filesystem::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString()) / "lang.ini",
                              nullptr, startHidden});
+        // Offscreen there is no tray; these pages are tested as on a desktop with one.
+        window->hooks().trayAvailable = [] { return true; };
         window->Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
         devices = std::make_unique<MainWindowDevices>(*window, sim);
         devices->start();
