@@ -142,6 +142,8 @@ private:
     // so a device that joins while the window is hidden runs no preview.
     bool pagesHidden_ = false;
     void markPagesHidden(bool hidden);
+    // A minimised window shows nothing either: its pages rest like pages in the tray.
+    void changeEvent(QEvent* event) override;
 
     int lightControlEnabled_ = 1;
     int languageIndex_ = -1;

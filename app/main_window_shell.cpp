@@ -1,5 +1,6 @@
 // The main window's shell duties: fitting to the monitor, the tray, child windows, language, skin.
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -65,6 +66,13 @@ void CMainWnd::hideToTray() {
     closeChildWindows();
     ShowWindow(false);
     markPagesHidden(true);
+}
+
+void CMainWnd::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isVisible()) {
+        markPagesHidden(isMinimized());
+    }
+    vui::WindowImplBase::changeEvent(event);
 }
 
 void CMainWnd::markPagesHidden(bool hidden) {

@@ -167,12 +167,18 @@ TEST_F(MainWindowTest, WithoutATrayClosingAndAHiddenStartMinimise) {
     // A desktop without a tray could never bring a hidden window back.
     trayAvailable_ = false;
     CMainWnd& window = createWindow(true, true);
+    RecordingPage page;
+    window.addPage(&page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 10000))
         << "a hidden start without a tray leaves the window in the task bar";
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.hiddenMarks.empty() && !page.hiddenMarks.back(); }, 5000))
+        << "shown again: the page's previews run";
     send(QStringLiteral("click"), QStringLiteral("closebtn"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMinimized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.hiddenMarks.empty() && page.hiddenMarks.back(); }, 5000))
+        << "minimised: nothing is seen, so nothing is previewed";
 }
 
 TEST_F(MainWindowTest, SecondStartMarksPagesActiveAndShowsTheWindow) {
