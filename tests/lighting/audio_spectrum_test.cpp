@@ -131,7 +131,10 @@ TEST(AudioSpectrum, BandLevelsCrossThreadsWhole) {
     }
     writer.join();
     EXPECT_EQ(mixed, 0);
-    // Taken levels are gone.
-    EXPECT_EQ(levels.take()[0], 20000);
+    // Taken levels are gone. (The reader may already have taken the writer's last set.)
+    BandArray last;
+    last.fill(7);
+    levels.put(last, false);
+    EXPECT_EQ(levels.take()[0], 7);
     EXPECT_EQ(levels.take()[0], 0);
 }
