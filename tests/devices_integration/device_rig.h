@@ -71,6 +71,15 @@ public:
             manager->discovery()->wake();
             settle([&] { return manager->discovery()->passes() > seen; });
         }
+        // A wake that came during a pass brings one more pass: settled once the count holds still.
+        uint64_t last = manager->discovery()->passes();
+        for (int i = 0; i < 50; ++i) {
+            loop.runUntil([] { return false; }, std::chrono::milliseconds(100));
+            const uint64_t now = manager->discovery()->passes();
+            if (now == last)
+                break;
+            last = now;
+        }
     }
     void advance(std::chrono::milliseconds by) { loop.advance(by); }
 
