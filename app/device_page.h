@@ -42,6 +42,12 @@ public:
     virtual void setHiddenMark(bool hidden) { (void)hidden; }
     // The language changed: key labels are taken again.
     virtual void relabelKeys() {}
+    // Key capture of a key panel's key text (the main window's hook, on its focus).
+    virtual void setKeyCapture(bool on) { (void)on; }
+    // An item of the macro editor's menu.
+    virtual void menuCommand(const QString& item) { (void)item; }
+    // The system sleeps (true) or woke up: events recorded in between are dropped.
+    virtual void setSuspended(bool suspended) { (void)suspended; }
     // A game event asks for light effect `effect` for a while, without saving it.
     virtual void showGameLight(int effect) { (void)effect; }
     // The game light's time is over: the panel's own light record is shown and written again.

@@ -5,10 +5,12 @@
 #include "app/mp_device_power_ui.h"
 #include "app/pages/device_panel_control.h"
 #include "app/pages/headset_page.h"
+#include "app/pages/keyboard_page.h"
 #include "app/pages/mouse_page.h"
 #include "app/pages/mousepad_page.h"
 #include "devices/device_factory.h"
 #include "devices/headset_device.h"
+#include "devices/keyboard_device.h"
 #include "devices/mousepad_device.h"
 #include "devices/same_mode.h"
 #include "headset/program_chip.h"
@@ -98,13 +100,11 @@ MainWindowDevices::MainWindowDevices(CMainWnd& window, std::shared_ptr<HidBacken
     if (SessionWatcher* session = window_.sessionWatcher()) {
         sleeping_ = QObject::connect(session, &SessionWatcher::suspending, [this] {
             manager_.suspend();
-            if (MousePage* page = mousePage())
-                page->setSuspended(true);
+            forEachPage([](DevicePage& page) { page.setSuspended(true); });
         });
         waking_ = QObject::connect(session, &SessionWatcher::resumed, [this] {
             manager_.resume();
-            if (MousePage* page = mousePage())
-                page->setSuspended(false);
+            forEachPage([](DevicePage& page) { page.setSuspended(false); });
         });
     }
 }
@@ -174,14 +174,10 @@ void MainWindowDevices::installHooks() {
             manager_.setEntryReachable(value, lParam != 0);
     };
     hooks.anyDeviceConnected = [this] { return manager_.visibleCount() > 0; };
-    // The key panel's key text and the macro editor's menu belong to the mouse page for now.
-    hooks.keyCapture = [this](bool on) {
-        if (MousePage* page = mousePage())
-            page->setKeyCapture(on);
-    };
+    // The pages with a key panel or a macro editor take these; the others ignore them.
+    hooks.keyCapture = [this](bool on) { forEachPage([on](DevicePage& page) { page.setKeyCapture(on); }); };
     hooks.menuCommand = [this](const QString& item) {
-        if (MousePage* page = mousePage())
-            page->menuCommand(item);
+        forEachPage([&item](DevicePage& page) { page.menuCommand(item); });
     };
     window_.GetPaintManager().AddNotifier(&synchroBoxes_);
     manager_.setListChangedHandler([this] { syncList(); });
@@ -252,6 +248,13 @@ void MainWindowDevices::ensureUi(size_t index) {
             if (ui.headsetPage) {
                 ui.page = ui.headsetPage->pageControl();
                 window_.addPage(ui.headsetPage.get());
+            }
+        }
+        if (auto* keyboard = dynamic_cast<CPellwickKeyboardDevice*>(&entry.device())) {
+            ui.keyboardPage = KeyboardPage::create(*keyboard, window_.GetPaintManager(), &window_);
+            if (ui.keyboardPage) {
+                ui.page = ui.keyboardPage->pageControl();
+                window_.addPage(ui.keyboardPage.get());
             }
         }
         if (!ui.page)
@@ -330,6 +333,8 @@ DevicePage* MainWindowDevices::DeviceUi::devicePage() const {
         return mousePage.get();
     if (headsetPage)
         return headsetPage.get();
+    if (keyboardPage)
+        return keyboardPage.get();
     return padPage.get();
 }
 
@@ -338,6 +343,19 @@ HeadsetPage* MainWindowDevices::headsetPage() const {
         if (ui.headsetPage)
             return ui.headsetPage.get();
     return nullptr;
+}
+
+KeyboardPage* MainWindowDevices::keyboardPage() const {
+    for (const DeviceUi& ui : ui_)
+        if (ui.keyboardPage)
+            return ui.keyboardPage.get();
+    return nullptr;
+}
+
+void MainWindowDevices::forEachPage(const std::function<void(DevicePage&)>& call) {
+    for (const DeviceUi& ui : ui_)
+        if (DevicePage* page = ui.devicePage())
+            call(*page);
 }
 
 MousePage* MainWindowDevices::mousePage() const {

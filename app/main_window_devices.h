@@ -5,6 +5,7 @@
 // tabs ("device_power_switch") and the "No_device_Link" notice follow the manager's state.
 // Create it on the UI thread after the window; destroy it before the window.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ class CMpDevicePowerUI;
 class MousePage;
 class MousePadPage;
 class HeadsetPage;
+class KeyboardPage;
 class DevicePage;
 struct RoutedNotification;
 
@@ -53,6 +55,7 @@ public:
     SynchronisedLightThread& synchronisedLight() { return *syncLight_; }
     MousePage* mousePage() const;
     HeadsetPage* headsetPage() const;
+    KeyboardPage* keyboardPage() const;
     CDeviceOptionUI* entryControl(size_t index) const;
     CMpDevicePowerUI* powerControl(size_t index) const;
 
@@ -68,6 +71,7 @@ private:
         std::unique_ptr<MousePage> mousePage;
         std::unique_ptr<MousePadPage> padPage;
         std::unique_ptr<HeadsetPage> headsetPage;
+        std::unique_ptr<KeyboardPage> keyboardPage;
         DevicePage* devicePage() const;
     };
 
@@ -79,6 +83,8 @@ private:
     };
 
     void installHooks();
+    // Runs `call` on every device page (key capture, the macro menu, sleep: whichever page has them).
+    void forEachPage(const std::function<void(DevicePage&)>& call);
     void ensureUi(size_t index);
     void syncList();
     void onDeviceList(const RoutedNotification& routed);

@@ -48,6 +48,7 @@ constexpr auto kRows = std::to_array<RouteRow>({
     shellEach(kClick, "windowdeviceset_", S::openSystemDeviceSettings),
     // Clicks routed to the selected panel.
     toEach(kClick, "key_", A::keyAssignment),
+    toEach(kClick, "light_", A::lightButton),
     toEach(kClick, "color_option_", A::lighting),
     toEach(kClick, "audiocolor_option_", A::audioLight),
     toEach(kClick, "DPI_color_option_", A::mouse),

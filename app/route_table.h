@@ -25,6 +25,7 @@ enum class RouteArea {
     deviceList,         // the device list (owned by the device manager, not a page)
     functionTab,        // the function pages of the selected panel
     lightSelection,     // end of a rubber-band selection on a device picture
+    lightButton,        // a light button of a picture clicked (the keyboard's custom effect)
 };
 
 // What the main window does itself for an area `shell` row.

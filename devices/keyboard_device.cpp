@@ -6,6 +6,8 @@
 #include "devices/device_list_entry.h"
 #include "devices/device_log.h"
 #include "input/key_table_image.h"
+#include "input/macro_deletion.h"
+#include "input/macro_messages.h"
 #include "lighting/led_frame.h"
 #include "profiles/profile_store.h"
 #include "transport/result_codes.h"
@@ -21,6 +23,7 @@ constexpr uint16_t kFirstRelease = 0x600;
 constexpr uint16_t kSlotChanged = 0x10;
 constexpr uint16_t kSlotAndValueChanged = 0x11;
 constexpr auto kFailedBlockPause = std::chrono::milliseconds(200);
+constexpr uint64_t kMacroUnit = 128;  // device info byte 6 counts these
 
 }  // namespace
 
@@ -29,12 +32,23 @@ CPellwickKeyboardDevice::CPellwickKeyboardDevice(std::shared_ptr<HidBackend> bac
     : CPellwickUSBDevice(std::move(backend), ui), profile_(std::move(profile)) {
     if (!profile_)
         profile_ = std::make_unique<MemoryKeyboardProfile>();
+    if (!profile_->deviceFolder().empty()) {
+        macros_.setFolder(profile_->deviceFolder());
+        // A macro deletion an earlier run left half done is finished before anything reads
+        // the profiles.
+        if (finishPendingMacroDeletion(macros_))
+            profile_->load(profileName());
+    }
     loadNameCatalogues();
     keys_ = profile_->keyList();
     settings_ = profile_->settings();
 }
 
-void CPellwickKeyboardDevice::loadNameCatalogues() { setLightCatalogue(profile_->catalogue()); }
+void CPellwickKeyboardDevice::loadNameCatalogues() {
+    macros_.reload();
+    macroNames_ = macros_.names();
+    setLightCatalogue(profile_->catalogue());
+}
 
 void CPellwickKeyboardDevice::connect() {
     if (connected())
@@ -303,7 +317,8 @@ int CPellwickKeyboardDevice::writeKeyTable() {
         setLastWriteResult(kInvalidRequest);
         return 0;
     }
-    const keys::KeyTableImage image = keys::buildKeyTable(keys_, maps_.slot, 0, slots, keyLayout_);
+    macros_.reload();
+    const keys::KeyTableImage image = keys::buildKeyTable(keys_, maps_.slot, macros_.count(), slots, keyLayout_);
     ch.BeginSequence();
     ch.setDataSize(static_cast<uint16_t>(image.bytes.size()));
     int result = ch.WriteKeyTable(image.bytes.data(), 0);
@@ -312,6 +327,74 @@ int CPellwickKeyboardDevice::writeKeyTable() {
     ch.EndSequence(1);
     setLastWriteResult(result);
     return 1;
+}
+
+void CPellwickKeyboardDevice::applyMacroKeys() {
+    // The key panel's macro list and the labels follow the folder's macro list.
+    loadNameCatalogues();
+}
+
+std::vector<int> CPellwickKeyboardDevice::collectMacros() {
+    macros_.reload();
+    return keys::collectUsedMacros(keys_, maps_.slot, macros_.count(), keyCountRead());
+}
+
+int CPellwickKeyboardDevice::writeMacros(const std::vector<int>& usedMacros) {
+    CommandChannel& ch = channel();
+    std::array<uint8_t, kDeviceInfoLength> info{};
+    if (!ch.connected() || !linkGate() || ch.ReadDeviceInfo(info.data()) != kOk)
+        return 0;
+    return writeMacroImage(macros_, usedMacros, uint64_t{info[6]} * kMacroUnit, [&](const std::vector<uint8_t>& image) {
+        ch.BeginSequence();
+        setLastWriteResult(ch.WriteMacroData(image.data(), image.size()));
+        ch.EndSequence(1);
+    });
+}
+
+CPellwickKeyboardDevice::KeyDownload CPellwickKeyboardDevice::downloadKeys() {
+    KeyDownload out;
+    profile_->save();
+    setLastWriteResult(0);
+    out.macroResult = writeMacros(collectMacros());
+    out.messageId = macroResultMessage(out.macroResult);
+    const int macroWrite = lastWriteResult();
+    if (out.macroResult == 0 || out.macroResult == -1) {
+        out.keyResult = writeKeyTableFromList();
+        out.keyTableSent = out.keyResult == 1;
+        // A refused macro image is reported even when the key table went through.
+        if (macroWrite != kOk && macroWrite != 0)
+            setLastWriteResult(macroWrite);
+    }
+    refreshUi();
+    return out;
+}
+
+bool CPellwickKeyboardDevice::macroInUse(int macro) const { return keys::usesMacro(keys_, macro); }
+
+CPellwickKeyboardDevice::MacroRemoval CPellwickKeyboardDevice::deleteMacro(int macro) {
+    MacroRemoval out;
+    macros_.reload();
+    if (macro < 0 || macro >= macros_.count())
+        return out;
+    std::vector<KeyAssignment> keys = keys_;
+    if (ProfileStore* store = profile_->store()) {
+        const MacroDeletion done = deleteMacroEverywhere(macros_, *store, macro, keys_);
+        out.ok = done.ok;
+        out.keysChanged = done.activeChanged;
+        keys = done.activeKeys;
+    } else {
+        out.keysChanged = keys::renumberForDeletedMacro(keys, macro);
+        out.ok = macros_.removeByGuid(macros_.macros()[static_cast<size_t>(macro)].guid);
+    }
+    keys_ = keys;
+    profile_->storeKeyList(keys);
+    profile_->save();
+    loadNameCatalogues();
+    if (out.keysChanged)
+        out.resend = downloadKeys();
+    else
+        refreshUi();
+    return out;
 }
 
 void CPellwickKeyboardDevice::setAudioLightInfo(const AudioLightInfo& info) {

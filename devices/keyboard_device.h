@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "devices/key_download.h"
 #include "devices/keyboard_config_record.h"
 #include "devices/keyboard_edits.h"
 #include "devices/keyboard_profile.h"
 #include "devices/read_sequences.h"
 #include "devices/usb_device.h"
 #include "input/keyboard_ui_keys.h"
+#include "input/macro_library.h"
 #include "lighting/band_levels.h"
 
 namespace vizor {
@@ -86,12 +88,27 @@ public:
 
     // Keys. assignKey / resetKey change one UI key's current record in the profile (saved);
     // writeKeyTable sends the key list: the same 3 x K bytes with WriteKeyTable (0x09) and
-    // WriteAltKeyTable (0x27). Keys the keyboard lacks keep their factory bytes; macro
-    // assignments are not downloaded to the keyboard (its default goes instead).
+    // WriteAltKeyTable (0x27). Keys the keyboard lacks keep their factory bytes; a key on a
+    // macro names the macro's slot in the image downloadKeys writes first.
     bool assignKey(int uiKey, const KeyRecord& current);
     bool resetKey(int uiKey);
     int writeKeyTable() override;
     int writeKeyTableFromList() override { return writeKeyTable(); }
+    using KeyDownload = vizor::KeyDownload;
+    // "key_butt_prosave": the macros the keys use, then the key table unless they did not fit.
+    KeyDownload downloadKeys();
+
+    // Macros of the keyboard's folder.
+    MacroLibrary& macros() { return macros_; }
+    const std::vector<std::string>& macroNames() const { return macroNames_; }
+    bool macroInUse(int macro) const;
+    using MacroRemoval = vizor::MacroRemoval;
+    // Deletes the macro with its key clean-up in every profile, and sends the keys again when
+    // the active profile's changed.
+    MacroRemoval deleteMacro(int macro);
+    void applyMacroKeys() override;
+    std::vector<int> collectMacros() override;
+    int writeMacros(const std::vector<int>& usedMacros) override;
     const std::vector<KeyAssignment>& keys() const { return keys_; }
     const std::vector<int>& keySlotMap() const { return maps_.slot; }
     const std::vector<int>& keyLightMap() const { return maps_.light; }
@@ -133,6 +150,8 @@ private:
     keys::KeyboardKeyMaps maps_{std::vector<int>(keys::kKeyboardUiKeyCount, keys::kNoPosition),
                                 std::vector<int>(keys::kKeyboardUiKeyCount, keys::kNoPosition)};
     std::vector<LedColor> custom_;
+    MacroLibrary macros_;
+    std::vector<std::string> macroNames_;
     std::shared_ptr<BandLevels> bands_ = std::make_shared<BandLevels>();
     Rgb external_;
     KeyEvent lastKey_;

@@ -14,6 +14,7 @@
 #include "devices/mouse_profile.h"
 #include "devices/mouse_state.h"
 #include "devices/usb_device.h"
+#include "devices/key_download.h"
 #include "input/macro_library.h"
 #include "input/recoil_patterns.h"
 
@@ -59,12 +60,7 @@ public:
     // (kept in the profile in memory), saveProfile() writes it, downloadKeys() sends it.
     bool assignKey(int button, const KeyRecord& current);
     bool resetKey(int button);
-    struct KeyDownload {
-        int macroResult = 0;      // writeMacros: 0, -1, n > 0
-        bool keyTableSent = false;
-        int keyResult = 0;        // writeKeyTableFromList: 1 when the sequence ran, 0 otherwise
-        std::string messageId;    // what to tell the user, empty for nothing
-    };
+    using KeyDownload = vizor::KeyDownload;
     // "key_butt_prosave": the used macros, then the key table unless the macros did not fit.
     KeyDownload downloadKeys();
     // The profile switch of the profile list: select entry index of the store (when there is
@@ -78,11 +74,7 @@ public:
     MacroLibrary& macros() { return macros_; }
     const std::vector<std::string>& macroNames() const { return macroNames_; }
     bool macroInUse(int macro) const;
-    struct MacroRemoval {
-        bool ok = false;
-        bool keysChanged = false;
-        KeyDownload resend;  // when keysChanged
-    };
+    using MacroRemoval = vizor::MacroRemoval;
     // Deletes the macro with its key clean-up in every profile, and sends the keys again when
     // the active profile's changed.
     MacroRemoval deleteMacro(int macro);

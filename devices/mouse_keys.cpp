@@ -62,29 +62,14 @@ int CPellwickMouseDevice::writeMacros(const std::vector<int>& usedMacros) {
     std::array<uint8_t, 34> info{};
     if (!readInfo(info))
         return 0;
-    const uint64_t capacity = uint64_t{info[6]} * kMacroUnit;
-    macros_.reload();
-    if (usedMacros.empty())
-        return 0;
-    std::vector<std::vector<MacroEvent>> blocks;
-    std::vector<size_t> counts;
-    for (int m : usedMacros) {
-        blocks.push_back(m >= 0 && m < macros_.count() ? macros_.events(m) : std::vector<MacroEvent>{});
-        counts.push_back(blocks.back().size());
-    }
-    const uint64_t total = eventImageSize(counts);
-    if (total >= capacity)
-        return static_cast<int>(std::min<uint64_t>((total - capacity) / 4 + 1, 0x7FFFFFFF));
-    const auto image = buildEventImage(blocks);
-    if (!image)
-        return -1;
-    CommandChannel& ch = channel();
-    if (!ch.connected() || !linkGate())
-        return 0;
-    ch.BeginSequence();
-    setLastWriteResult(ch.WriteMacroData(image->data(), image->size()));
-    ch.EndSequence(1);
-    return 0;
+    return writeMacroImage(macros_, usedMacros, uint64_t{info[6]} * kMacroUnit, [this](const std::vector<uint8_t>& image) {
+        CommandChannel& ch = channel();
+        if (!ch.connected() || !linkGate())
+            return;
+        ch.BeginSequence();
+        setLastWriteResult(ch.WriteMacroData(image.data(), image.size()));
+        ch.EndSequence(1);
+    });
 }
 
 int CPellwickMouseDevice::writeKeyTable() {

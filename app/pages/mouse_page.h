@@ -69,11 +69,11 @@ public:
     using ChooseFile = std::function<QString(bool save, const QString& filter)>;
     void setDialogs(Confirm confirm, ChooseFile chooseFile);
     // Key capture of the key panel's key text (the main window's hook, on its focus).
-    void setKeyCapture(bool on);
+    void setKeyCapture(bool on) override;
     // Menu items of the macro editor's menu.
-    void menuCommand(const QString& item);
+    void menuCommand(const QString& item) override;
     // The system sleeps (true) or woke up: recorded events in between are dropped.
-    void setSuspended(bool suspended);
+    void setSuspended(bool suspended) override;
     void relabelKeys() override;
     CKeySetControlUI* keyPanel() const { return keyPanel_.get(); }
     CMacroControlUI* macroEditor() const { return macroEditor_.get(); }
