@@ -264,6 +264,7 @@ void MainWindowDevices::ensureUi(size_t index) {
         logging::text(std::string("the main window's layout has no \"") + kPagesName + "\": no device pages");
     }
     ui_.push_back(std::move(ui));
+    audio_.watch(entry.device());
 }
 
 void MainWindowDevices::syncList() {

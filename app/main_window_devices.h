@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include "app/audio_capture_switch.h"
 #include "app/qt_ui_dispatcher.h"
 #include "ui/ui_defs.h"
 // Qt defines "slots" as a keyword; the device manager has a member of that name.
@@ -53,6 +54,8 @@ public:
     QtUiDispatcher& dispatcher() { return dispatcher_; }
     // Draws the devices that follow same mode's shared effect.
     SynchronisedLightThread& synchronisedLight() { return *syncLight_; }
+    // The sound capture, run while a device shows its audio effect or an audio page is in view.
+    AudioCaptureSwitch& audioCapture() { return audio_; }
     MousePage* mousePage() const;
     HeadsetPage* headsetPage() const;
     KeyboardPage* keyboardPage() const;
@@ -100,6 +103,8 @@ private:
     std::vector<DeviceUi> ui_;
     SynchroBoxes synchroBoxes_{*this};
     bool started_ = false;
+    // After the manager: stopped before the devices it feeds go.
+    AudioCaptureSwitch audio_;
     // The devices stop their traffic while the system sleeps and are read again on waking.
     QMetaObject::Connection sleeping_, waking_;
 };

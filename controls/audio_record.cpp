@@ -3,6 +3,26 @@
 #include <QPainter>
 
 namespace vui {
+namespace {
+
+CAudioRecordUI::ShownWatcher& shownWatcher() {
+  static CAudioRecordUI::ShownWatcher watcher;
+  return watcher;
+}
+
+}  // namespace
+
+void CAudioRecordUI::SetShownWatcher(ShownWatcher watcher) { shownWatcher() = std::move(watcher); }
+
+void CAudioRecordUI::showEvent(QShowEvent* event) {
+  CLabelUI::showEvent(event);
+  if (shownWatcher()) shownWatcher()(this, true);
+}
+
+void CAudioRecordUI::hideEvent(QHideEvent* event) {
+  CLabelUI::hideEvent(event);
+  if (shownWatcher()) shownWatcher()(this, false);
+}
 
 CAudioRecordUI::CAudioRecordUI() {
   for (int i = 0; i < 256; ++i) values_[i] = i;

@@ -8,6 +8,7 @@
 #include "ui/paint_manager.h"
 #include "ui/progress.h"
 #include "ui/ui_parse.h"
+#include "lighting/audio_light_edit.h"
 
 namespace vui {
 namespace {
@@ -152,6 +153,51 @@ void CLightControlUI::setEditText(char channel, const QString& text) {
 std::uint32_t CLightControlUI::swatchColour(int number) {
   CControlUI* swatch = child(QStringLiteral("color_option_%1").arg(number));
   return swatch ? ColorToArgb(swatch->GetBkColor()) : 0;
+}
+
+void CLightControlUI::showAudioLightInfo(const vizor::AudioLightInfo& info) {
+  if (auto* combo = dynamic_cast<CComboUI*>(child(QStringLiteral("light_combo_audiomodeSelect"))))
+    if (combo->GetCurSel() != info.audioMode) combo->SelectItem(info.audioMode, false, false);
+  const QString kind = info.colorTypeFlags ? QStringLiteral("audio_FgColor_check") : QStringLiteral("audio_BkColor_check");
+  if (auto* option = dynamic_cast<COptionUI*>(child(kind)))
+    if (!option->IsSelected()) option->Selected(true, false);
+  if (auto* check = dynamic_cast<CCheckBoxUI*>(child(QStringLiteral("deng_7audiocolor_check"))))
+    if (check->GetCheck() != (info.sevenColorFlags != 0)) check->SetCheck(info.sevenColorFlags != 0, false);
+  const std::uint32_t argb = vizor::shownAudioColour(info);
+  if (auto* palette = dynamic_cast<CColorPaletteUI*>(child(QStringLiteral("deng_audioColor_Pallet"))))
+    palette->SetSelectColor(argb);
+  if (CControlUI* swatch = child(QStringLiteral("deng_audiocolordp_btn"))) swatch->SetBkColor(argb);
+  setAudioEditText('R', QString::number((argb >> 16) & 0xFF));
+  setAudioEditText('G', QString::number((argb >> 8) & 0xFF));
+  setAudioEditText('B', QString::number(argb & 0xFF));
+  const bool colours = vizor::audioModeUsesColours(info.audioMode);
+  if (CControlUI* c = child(QStringLiteral("light_audiocolor_layout"))) c->SetEnabled(colours);
+  if (CControlUI* c = child(QStringLiteral("audiocolorpallet_layout"))) c->SetEnabled(colours);
+  if (CControlUI* c = child(QStringLiteral("Close_bkColor_btn"))) c->SetEnabled(colours);
+}
+
+std::uint32_t CLightControlUI::audioPaletteColour() {
+  auto* palette = dynamic_cast<CColorPaletteUI*>(child(QStringLiteral("deng_audioColor_Pallet")));
+  return palette ? palette->GetSelectColor() : 0xFF000000u;
+}
+
+QString CLightControlUI::audioEditText(char channel) {
+  CControlUI* edit = child(QStringLiteral("deng_audioedit_") + QLatin1Char(channel));
+  return edit ? edit->GetText() : QString();
+}
+
+void CLightControlUI::setAudioEditText(char channel, const QString& text) {
+  if (CControlUI* edit = child(QStringLiteral("deng_audioedit_") + QLatin1Char(channel))) edit->SetText(text);
+}
+
+std::uint32_t CLightControlUI::audioSwatchColour(int number) {
+  CControlUI* swatch = child(QStringLiteral("audiocolor_option_%1").arg(number));
+  return swatch ? ColorToArgb(swatch->GetBkColor()) : 0;
+}
+
+bool CLightControlUI::audioRainbow() {
+  auto* check = dynamic_cast<CCheckBoxUI*>(child(QStringLiteral("deng_7audiocolor_check")));
+  return check && check->GetCheck();
 }
 
 }  // namespace vui

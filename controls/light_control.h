@@ -43,6 +43,16 @@ class CLightControlUI : public CHorizontalLayoutUI {
   // Groups for the effect now selected.
   void applyParameterTable(int effectIndex);
 
+  // The audio page: the visualisation, which colour is edited (its value on the palette, the
+  // swatch and the edits), the rainbow check; the colour groups are greyed for the rings, which
+  // use neither colour.
+  void showAudioLightInfo(const vizor::AudioLightInfo& info);
+  std::uint32_t audioPaletteColour();
+  QString audioEditText(char channel);  // 'R', 'G' or 'B'
+  void setAudioEditText(char channel, const QString& text);
+  std::uint32_t audioSwatchColour(int number);
+  bool audioRainbow();
+
   CControlUI* child(const QString& name);
 
  private:

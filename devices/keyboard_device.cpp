@@ -416,6 +416,10 @@ bool CPellwickKeyboardDevice::hostFramesShown() const {
     return code == kAudioEffect || code == kExternalColourEffect;
 }
 
+bool CPellwickKeyboardDevice::showsAudioEffect() const {
+    return connected() && lightCatalogue().codeOf(getLightInfo().selectItem) == kAudioEffect;
+}
+
 bool CPellwickKeyboardDevice::lightStreamActive() const { return connected() && hostFramesShown(); }
 
 void CPellwickKeyboardDevice::pushLightFrame() {

@@ -79,10 +79,13 @@ public:
     int writeGroupBlock();
 
     // Audio-reactive lighting and the external colour of effect 30.
-    void setAudioLightInfo(const AudioLightInfo& info);
-    AudioLightInfo audioLightInfo() const { return profile_->audioLightInfo(); }
+    bool hasAudioLight() const override { return true; }
+    void setAudioLightInfo(const AudioLightInfo& info) override;
+    AudioLightInfo audioLightInfo() const override { return profile_->audioLightInfo(); }
+    // Connected and in the audio effect.
+    bool showsAudioEffect() const override;
     // 25 band levels from the analyser (any thread: touches only the locked band levels).
-    void audioInput(const BandArray& levels);
+    void audioInput(const BandArray& levels) override;
     void setExternalColour(Rgb colour);
     Rgb externalColour() const { return external_; }
 

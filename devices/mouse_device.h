@@ -40,6 +40,10 @@ public:
     void saveProfile() override;
     void setLightInfo(const std::array<uint8_t, 14>& info) override;
     LightInfo getLightInfo() const override;
+    // The music effect's page keeps its record in the profile (the mouse plays it itself).
+    bool hasAudioLight() const override { return true; }
+    AudioLightInfo audioLightInfo() const override { return profile_->audioLight(); }
+    void setAudioLightInfo(const AudioLightInfo& info) override { profile_->storeAudioLight(info); }
     std::optional<EngineKind> lightEngineKind() const override { return EngineKind::mouse; }
     FunctionPages setFunctionTab(int page) override;
     std::string getProfileName() const override { return profileName(); }

@@ -36,6 +36,9 @@ public:
     virtual void storeActiveStage(int stage) = 0;
     virtual void storeSettings(const MouseSettings& settings) = 0;
     virtual void storeLight(const MouseLight& light) = 0;
+    // The record of the audio page (the music effect shows the keyboard's audio controls).
+    virtual AudioLightInfo audioLight() const { return {}; }
+    virtual void storeAudioLight(const AudioLightInfo& info) { (void)info; }
     // The mouse's own key table and where each logical button sits in it.
     virtual void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) = 0;
 
@@ -77,6 +80,7 @@ public:
         int activeStage = 0;
         MouseSettings settings;
         MouseLight light;
+        AudioLightInfo audio;
         std::vector<uint8_t> deviceKeys;
         std::vector<int> keySlotMap;
         std::vector<KeyAssignment> keys;
@@ -96,6 +100,8 @@ public:
     void storeActiveStage(int stage) override { content_.activeStage = stage; }
     void storeSettings(const MouseSettings& settings) override { content_.settings = settings; }
     void storeLight(const MouseLight& light) override { content_.light = light; }
+    AudioLightInfo audioLight() const override { return content_.audio; }
+    void storeAudioLight(const AudioLightInfo& info) override { content_.audio = info; }
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
     std::vector<int> effectCodes() const override { return effectCodes_; }
     std::vector<KeyAssignment> keyList() const override { return content_.keys; }

@@ -31,6 +31,8 @@ public:
     void storeActiveStage(int stage) override;
     void storeSettings(const MouseSettings& settings) override;
     void storeLight(const MouseLight& light) override;
+    AudioLightInfo audioLight() const override { return profile_->readAudioLightInfo(); }
+    void storeAudioLight(const AudioLightInfo& info) override { profile_->writeAudioLightInfo(info); }
     void storeDeviceKeys(std::span<const uint8_t> keyTable, const std::vector<int>& keySlotMap) override;
     std::vector<int> effectCodes() const override { return files_.catalogue().codes(); }
     EffectCatalogue catalogue() const override { return files_.catalogue(); }

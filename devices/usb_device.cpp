@@ -148,6 +148,15 @@ int CPellwickUSBDevice::editLight(LightControl control, long long value) {
     return lastWriteResult_;
 }
 
+void CPellwickUSBDevice::editAudioLight(AudioLightControl control, long long value) {
+    if (!hasAudioLight())
+        return;
+    setAudioLightInfo(applyAudioLightEdit(audioLightInfo(), control, value));
+    saveProfile();
+    applyProfile();
+    refreshUi();
+}
+
 int CPellwickUSBDevice::writeConfiguration(int slot, uint8_t firstByte) {
     (void)slot, (void)firstByte;
     return 0;

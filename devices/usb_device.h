@@ -18,6 +18,8 @@
 #include "devices/device_tables.h"
 #include "devices/notification_reader.h"
 #include "devices/ui_dispatcher.h"
+#include "lighting/audio_light_edit.h"
+#include "lighting/band_levels.h"
 #include "lighting/effect_catalogue.h"
 #include "lighting/led_frame.h"
 #include "lighting/light_edit.h"
@@ -93,6 +95,17 @@ public:
     // The lighting panel's edit flow: the record changed by one control, stored in the active
     // profile, saved, applied, and written to the device. Returns lastWriteResult().
     int editLight(LightControl control, long long value);
+    // Audio-reactive lighting; kinds with an audio effect override these.
+    virtual bool hasAudioLight() const { return false; }
+    virtual AudioLightInfo audioLightInfo() const { return {}; }
+    virtual void setAudioLightInfo(const AudioLightInfo& info) { (void)info; }
+    // Whether the device shows its audio effect now: the sound capture runs for it then.
+    virtual bool showsAudioEffect() const { return false; }
+    // 25 band levels from the analyser (any thread).
+    virtual void audioInput(const BandArray& levels) { (void)levels; }
+    // The audio page's edit flow: the record changed by one control, stored, saved and applied
+    // (profile only: nothing is written to the device).
+    void editAudioLight(AudioLightControl control, long long value);
     // Result of the last configuration write (1: the device took it; 0: nothing
     // was sent, e.g. no device; other: the failing command's result).
     int lastWriteResult() const { return lastWriteResult_; }

@@ -43,6 +43,11 @@ std::string AudioFeed::lastError() const {
     return lastError_;
 }
 
+int AudioFeed::openAttempts() const {
+    std::lock_guard lock(mutex_);
+    return openAttempts_;
+}
+
 int AudioFeed::reconnects() const {
     std::lock_guard lock(mutex_);
     return reconnects_;
@@ -57,6 +62,10 @@ void AudioFeed::loop(std::stop_token stop) {
     while (!stop.stop_requested()) {
         std::string error;
         if (!capture.isOpen()) {
+            {
+                std::lock_guard lock(mutex_);
+                ++openAttempts_;
+            }
             if (!capture.open(&error)) {
                 {
                     std::unique_lock lock(mutex_);

@@ -33,6 +33,8 @@ public:
     CaptureFormat format() const;
     std::string lastError() const;
     int reconnects() const;
+    // How many times the worker tried to open the capture (each failure is followed by a pause).
+    int openAttempts() const;
 
 private:
     void loop(std::stop_token stop);
@@ -43,6 +45,7 @@ private:
     CaptureFormat format_;
     std::string lastError_;
     int reconnects_ = 0;
+    int openAttempts_ = 0;
     std::jthread thread_;
 };
 

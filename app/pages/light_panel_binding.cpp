@@ -6,6 +6,7 @@
 #include "controls/device_key_button.h"
 #include "controls/light_control.h"
 #include "devices/usb_device.h"
+#include "lighting/audio_light_edit.h"
 #include "lighting/light_tables.h"
 
 namespace vizor {
@@ -52,6 +53,8 @@ void LightPanelBinding::show() {
     panel_->setLightType(device_.getLightType());
     panel_->setSyncAllowed(device_.syncPossible());
     panel_->showLightInfo(device_.getLightInfo());
+    if (device_.hasAudioLight())
+        panel_->showAudioLightInfo(device_.audioLightInfo());
 }
 
 bool LightPanelBinding::handle(const vui::TNotifyUI& notify) {
@@ -59,6 +62,8 @@ bool LightPanelBinding::handle(const vui::TNotifyUI& notify) {
         return false;
     const QString& name = notify.sSenderName;
     const QString& type = notify.sType;
+    if (handleAudio(notify))
+        return true;
     if (is(name, "light_combo_modeSelect") && type == vui::notify::kItemSelect) {
         device_.editLight(LightControl::effect, static_cast<long long>(notify.wParam));
     } else if (is(name, "deng_light_slider") && type == vui::notify::kValueChanged) {
@@ -88,6 +93,46 @@ bool LightPanelBinding::handle(const vui::TNotifyUI& notify) {
     } else if (is(name, "deng_same_mode") && type == vui::notify::kClick) {
         if (sameMode_)
             sameMode_();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool LightPanelBinding::handleAudio(const vui::TNotifyUI& notify) {
+    const QString& name = notify.sSenderName;
+    const QString& type = notify.sType;
+    // Every page has a panel of its own: an option of another page's panel (deselected with
+    // its group) is not an edit of this device.
+    if (!notify.pSender || !panel_->isAncestorOf(notify.pSender) || !device_.hasAudioLight())
+        return false;
+    if (is(name, "light_combo_audiomodeSelect") && type == vui::notify::kItemSelect) {
+        device_.editAudioLight(AudioLightControl::mode, static_cast<long long>(notify.wParam));
+    } else if (is(name, "audio_FgColor_check") && type == vui::notify::kSelectChanged) {
+        device_.editAudioLight(AudioLightControl::editsFront, notify.wParam != 0 ? 1 : 0);
+    } else if (is(name, "audio_BkColor_check") && type == vui::notify::kSelectChanged) {
+        if (notify.wParam != 0)
+            device_.editAudioLight(AudioLightControl::editsFront, 0);
+    } else if (is(name, "deng_7audiocolor_check") && type == vui::notify::kSelectChanged) {
+        device_.editAudioLight(AudioLightControl::rainbow, panel_->audioRainbow() ? 1 : 0);
+    } else if (is(name, "deng_audioColor_Pallet") && type == vui::notify::kColorChanged) {
+        device_.editAudioLight(AudioLightControl::colour, panel_->audioPaletteColour());
+    } else if ((is(name, "deng_audioedit_R") || is(name, "deng_audioedit_G") || is(name, "deng_audioedit_B")) &&
+               type == vui::notify::kKillFocus) {
+        const char channel = name.back().toUpper().toLatin1();
+        const uint8_t value = colourComponentFromText(panel_->audioEditText(channel).toStdString());
+        panel_->setAudioEditText(channel, QString::number(value));
+        const AudioLightControl control = channel == 'R'   ? AudioLightControl::red
+                                          : channel == 'G' ? AudioLightControl::green
+                                                           : AudioLightControl::blue;
+        device_.editAudioLight(control, value);
+    } else if (name.startsWith(QLatin1String("audiocolor_option_"), Qt::CaseInsensitive) && type == vui::notify::kClick) {
+        const std::optional<SplitName> split = splitControlName(name.toStdString());
+        if (!split)
+            return false;
+        device_.editAudioLight(AudioLightControl::colour, panel_->audioSwatchColour(split->index));
+    } else if (is(name, "Close_bkColor_btn") && type == vui::notify::kClick) {
+        device_.editAudioLight(AudioLightControl::backgroundOff, 0);
     } else {
         return false;
     }

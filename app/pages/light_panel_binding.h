@@ -1,7 +1,8 @@
 #pragma once
 // Binds a device's lighting to its page: the lighting panel shows the device's light record
 // and turns its controls' notifications into the device's light edits, and the picture's light
-// buttons are tinted with the device's LED frame. The mouse page and the mouse pad page use it.
+// buttons are tinted with the device's LED frame; its audio page edits the device's audio light
+// record. The device pages use it.
 #include <QPointer>
 #include <QString>
 
@@ -34,6 +35,9 @@ public:
     void tintLights(const std::vector<uint32_t>& frame);
 
 private:
+    // The audio page's controls (devices with an audio effect).
+    bool handleAudio(const vui::TNotifyUI& notify);
+
     CPellwickUSBDevice& device_;
     QPointer<vui::CControlUI> root_;
     QPointer<vui::CLightControlUI> panel_;

@@ -193,6 +193,7 @@ void MousePage::handleNotification(const RoutedNotification& routed) {
         }
         break;
     case RouteArea::lighting:
+    case RouteArea::audioLight:
         lighting_->handle(notify);
         break;
     case RouteArea::keyAssignment:

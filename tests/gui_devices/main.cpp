@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
     setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The sound capture never reaches the desktop's sound server: it finds none and waits.
+    setenv("PULSE_SERVER", ("unix:" + home.path() + "/no-sound-server").toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     vui::CResourceManager::Instance().SetResourcePath(QStringLiteral(VIZOR_SOURCE_DATA_DIR "/skin"));
     vui::CResourceManager::Instance().LoadResource(QStringLiteral("res.xml"));
