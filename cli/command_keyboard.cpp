@@ -16,6 +16,7 @@
 #include "devices/device_factory.h"
 #include "devices/keyboard_device.h"
 #include "devices/stored_keyboard_profile.h"
+#include "lighting/audio_light_edit.h"
 #include "transport/result_codes.h"
 
 namespace vizor::cli {
@@ -26,7 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kFindTimeout = 5s;
 constexpr std::string_view kProfilePrefix = "vizorctl keyboard profile";
-constexpr int kAudioModes = 7;
 constexpr auto kFrameSettle = 60ms;
 
 void printUsage(std::ostream& out) {
@@ -147,15 +147,13 @@ struct ProfileEdit {
 std::optional<ProfileEdit> parseProfileEdit(const std::string& what, const std::vector<std::string>& rest,
                                             std::string& error) {
     if (what == "audio-mode") {
-        const auto v = rest.size() == 1 ? integer(rest[0], 0, kAudioModes - 1) : std::nullopt;
+        const auto v = rest.size() == 1 ? integer(rest[0], 0, kAudioModeCount - 1) : std::nullopt;
         if (!v) {
             error = "\"audio-mode\" takes 0 to 6";
             return std::nullopt;
         }
         return ProfileEdit{[v](KeyboardProfile& p) {
-            AudioLightInfo a = p.audioLightInfo();
-            a.audioMode = static_cast<uint8_t>(*v);
-            p.storeAudioLightInfo(a);
+            p.storeAudioLightInfo(applyAudioLightEdit(p.audioLightInfo(), AudioLightControl::mode, *v));
         }};
     }
     if (what == "audio-colour") {
@@ -166,15 +164,10 @@ std::optional<ProfileEdit> parseProfileEdit(const std::string& what, const std::
         }
         const bool fg = rest[0] == "fg";
         return ProfileEdit{[c, fg](KeyboardProfile& p) {
-            AudioLightInfo a = p.audioLightInfo();
-            a.colorTypeFlags = fg ? 1 : 0;
-            if (fg) {
-                a.fgColorR = c->red, a.fgColorG = c->green, a.fgColorB = c->blue;
-                a.sevenColorFlags = 0;  // a chosen foreground colour ends the rainbow
-            } else {
-                a.bkColorR = c->red, a.bkColorG = c->green, a.bkColorB = c->blue;
-            }
-            p.storeAudioLightInfo(a);
+            // As the page: the colour kind is chosen, then the colour goes into it.
+            AudioLightInfo a = applyAudioLightEdit(p.audioLightInfo(), AudioLightControl::editsFront, fg ? 1 : 0);
+            const long long argb = 0xFF000000ll | c->red << 16 | c->green << 8 | c->blue;
+            p.storeAudioLightInfo(applyAudioLightEdit(a, AudioLightControl::colour, argb));
         }};
     }
     if (what == "audio-rainbow") {
@@ -184,9 +177,7 @@ std::optional<ProfileEdit> parseProfileEdit(const std::string& what, const std::
             return std::nullopt;
         }
         return ProfileEdit{[v](KeyboardProfile& p) {
-            AudioLightInfo a = p.audioLightInfo();
-            a.sevenColorFlags = static_cast<uint8_t>(*v);
-            p.storeAudioLightInfo(a);
+            p.storeAudioLightInfo(applyAudioLightEdit(p.audioLightInfo(), AudioLightControl::rainbow, *v ? 1 : 0));
         }};
     }
     const KeyboardSettingEdit* edit = findKeyboardSettingEditByCommand(what);
