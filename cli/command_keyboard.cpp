@@ -1,8 +1,9 @@
 // vizorctl keyboard: the keyboard's keys, settings, light and audio records as JSON, its
 // settings edits, every lighting edit of its page, its custom colour groups, the audio light
-// record, the external colour of effect 30 and its profile commands.
+// record, the external colour of effect 30, its macros and its profile commands.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 
 #include <json/json.h>
@@ -12,11 +13,15 @@
 #include "cli/find_device.h"
 #include "cli/interface_probe.h"
 #include "cli/key_function_args.h"
+#include "cli/language_text.h"
+#include "cli/macro_commands.h"
 #include "cli/profile_commands.h"
 #include "devices/device_factory.h"
 #include "devices/keyboard_device.h"
 #include "devices/stored_keyboard_profile.h"
+#include "input/macro_messages.h"
 #include "lighting/audio_light_edit.h"
+#include "profiles/data_paths.h"
 #include "transport/result_codes.h"
 
 namespace vizor::cli {
@@ -39,7 +44,8 @@ void printUsage(std::ostream& out) {
         << "       vizorctl keyboard external-colour RRGGBB   (the colour of effect 30, for this run)\n"
         << "       vizorctl keyboard key KEY FUNCTION [ARGS]   (KEY a UI key 0-169; the functions of vizorctl mouse key\n"
         << "                                                    but dpi and recoil; applied, saved and sent)\n"
-        << "       vizorctl keyboard key-download\n"
+        << "       vizorctl keyboard key-download   (the macros the keys use, then the key table)\n"
+        << "       vizorctl keyboard macro " << macroCommandUsage() << "\n"
         << profileUsage(kProfilePrefix);
 }
 
@@ -307,12 +313,8 @@ std::optional<DeviceEdit> parseDeviceEdit(const std::string& what, const std::ve
                 c.err << "vizorctl keyboard: the profile has no key " << *key << "\n";
                 return 1;
             }
-            if (kb.writeKeyTable() != 1 || kb.lastWriteResult() != kOk) {
-                c.err << "vizorctl keyboard: the keyboard did not take the key table: " << resultText(kb.lastWriteResult())
-                      << "\n";
-                return 1;
-            }
-            return 0;
+            const KeyDownload result = kb.downloadKeys();
+            return reportKeyDownload(c, "vizorctl keyboard", "keyboard", result, kb.lastWriteResult());
         }};
     }
     if (what == "external-colour") {
@@ -329,6 +331,45 @@ std::optional<DeviceEdit> parseDeviceEdit(const std::string& what, const std::ve
     return std::nullopt;
 }
 
+// Finds the keyboard and runs `run` on it; 1 when none answered.
+int withKeyboard(CliContext& context, const std::function<int(CPellwickKeyboardDevice&, EventLoop&)>& run) {
+    EventLoop loop;
+    DeviceManager manager(context.backend, loop, storedProfileDevices());
+    bool firstPassDone = false;
+    manager.setFirstPassHandler([&] { firstPassDone = true; });
+    manager.startDiscovery();
+    auto* kb = dynamic_cast<CPellwickKeyboardDevice*>(findDevice(
+        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kKeyboardDeviceType); }, kFindTimeout));
+    int status = 1;
+    if (!kb)
+        context.err << "vizorctl keyboard: no keyboard answered\n";
+    else
+        status = run(*kb, loop);
+    manager.stopDiscovery();
+    return status;
+}
+
+int runMacro(CliContext& context, const std::vector<std::string>& args) {
+    MacroCommandTarget target{"vizorctl keyboard macro", userProfileFolder("keyboard"), {}};
+    target.deleteWithKeys = [&context](int index, bool yes) {
+        return withKeyboard(context, [&](CPellwickKeyboardDevice& kb, EventLoop&) {
+            if (kb.macroInUse(index) && !yes) {
+                context.err << "vizorctl keyboard macro: " << messageLine(kMacroInUseMessage) << " (add --yes)\n";
+                return 1;
+            }
+            const MacroRemoval removal = kb.deleteMacro(index);
+            if (!removal.ok) {
+                context.err << "vizorctl keyboard macro: the macro could not be deleted\n";
+                return 1;
+            }
+            return removal.keysChanged ? reportKeyDownload(context, "vizorctl keyboard", "keyboard", removal.resend,
+                                                           kb.lastWriteResult())
+                                       : 0;
+        });
+    };
+    return runMacroCommand(context, args, target);
+}
+
 }  // namespace
 
 int runKeyboard(CliContext& context, const std::vector<std::string>& args) {
@@ -337,6 +378,8 @@ int runKeyboard(CliContext& context, const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& what = args[0];
+    if (what == "macro")
+        return runMacro(context, args);
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     std::string error;
     std::optional<DeviceEdit> deviceEdit;
@@ -369,47 +412,39 @@ int runKeyboard(CliContext& context, const std::vector<std::string>& args) {
         return 2;
     }
 
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices());
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
-    auto* kb = dynamic_cast<CPellwickKeyboardDevice*>(findDevice(
-        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kKeyboardDeviceType); }, kFindTimeout));
-    int status = 0;
-    if (!kb) {
-        context.err << "vizorctl keyboard: no keyboard answered\n";
-        status = 1;
-    } else if (what == "show") {
-        printJson(context.out, stateJson(*kb));
-    } else if (what == "profile") {
-        ProfileStore& store = *kb->profile().store();
-        ProfileDeviceHooks hooks;
-        hooks.select = [&](int index) {
-            if (!store.selectProfile(index).ok())
-                return 1;
-            kb->pickProfile(store.profileName());
-            return written(context, *kb, "profile selected");
-        };
-        hooks.reset = [&] {
-            kb->resetToDefault();
-            kb->writeConfiguration(0, 0);
-            return written(context, *kb, "profile reset");
-        };
-        status = runProfileCommand(context, store, rest, hooks, kProfilePrefix);
-    } else {
-        status = (*deviceEdit)(context, *kb);
-        if (kb->lightStreamActive()) {
-            // Host frames (effect 29 or 30): the light thread draws the new state within a
-            // step or two, then it goes to the keyboard once.
-            loop.runUntil([] { return false; }, kFrameSettle);
-            kb->pushLightFrame();
-        }
-        if (status == 0)
+    return withKeyboard(context, [&](CPellwickKeyboardDevice& keyboard, EventLoop& loop) {
+        CPellwickKeyboardDevice* kb = &keyboard;
+        int status = 0;
+        if (what == "show") {
             printJson(context.out, stateJson(*kb));
-    }
-    manager.stopDiscovery();
-    return status;
+        } else if (what == "profile") {
+            ProfileStore& store = *kb->profile().store();
+            ProfileDeviceHooks hooks;
+            hooks.select = [&](int index) {
+                if (!store.selectProfile(index).ok())
+                    return 1;
+                kb->pickProfile(store.profileName());
+                return written(context, *kb, "profile selected");
+            };
+            hooks.reset = [&] {
+                kb->resetToDefault();
+                kb->writeConfiguration(0, 0);
+                return written(context, *kb, "profile reset");
+            };
+            status = runProfileCommand(context, store, rest, hooks, kProfilePrefix);
+        } else {
+            status = (*deviceEdit)(context, *kb);
+            if (kb->lightStreamActive()) {
+                // Host frames (effect 29 or 30): the light thread draws the new state within a
+                // step or two, then it goes to the keyboard once.
+                loop.runUntil([] { return false; }, kFrameSettle);
+                kb->pushLightFrame();
+            }
+            if (status == 0)
+                printJson(context.out, stateJson(*kb));
+        }
+        return status;
+    });
 }
 
 }  // namespace vizor::cli

@@ -11,6 +11,7 @@
 #include "cli/key_function_args.h"
 #include "cli/json_output.h"
 #include "cli/language_text.h"
+#include "cli/macro_commands.h"
 #include "cli/mouse_keys_command.h"
 #include "cli/mouse_session.h"
 #include "cli/profile_commands.h"
@@ -61,20 +62,7 @@ std::string mouseFolder() { return userProfileFolder(kMouseFolder); }
 // Says what a key download did; the exit status.
 int reportDownload(CliContext& context, const CPellwickMouseDevice& mouse,
                    const CPellwickMouseDevice::KeyDownload& result) {
-    if (result.macroResult > 0) {
-        context.err << "vizorctl mouse: " << kMacroTooLargeMessage << ": "
-                    << formatWithInteger(englishMessage(kMacroTooLargeMessage), result.macroResult)
-                    << " (the key table was not sent)\n";
-        return 1;
-    }
-    if (result.macroResult == -1)
-        context.err << "vizorctl mouse: " << messageLine(kMacroImageFailedMessage) << "\n";
-    if (!result.keyTableSent || mouse.lastWriteResult() != kOk) {
-        context.err << "vizorctl mouse: the mouse did not take the key table: " << resultText(mouse.lastWriteResult())
-                    << "\n";
-        return 1;
-    }
-    return result.macroResult == -1 ? 1 : 0;
+    return reportKeyDownload(context, "vizorctl mouse", "mouse", result, mouse.lastWriteResult());
 }
 
 int saveError(CliContext& context, const CPellwickMouseDevice& mouse) {
@@ -133,101 +121,25 @@ int runKeyDownload(CliContext& context, const std::vector<std::string>& args) {
     return 0;
 }
 
-Json::Value macroListJson(const MacroLibrary& macros) {
-    Json::Value list(Json::arrayValue);
-    for (int i = 0; i < macros.count(); ++i) {
-        Json::Value m(Json::objectValue);
-        m["index"] = i;
-        m["name"] = macros.macros()[static_cast<size_t>(i)].name;
-        m["guid"] = macros.macros()[static_cast<size_t>(i)].guid;
-        list.append(m);
-    }
-    Json::Value root(Json::objectValue);
-    root["macros"] = list;
-    return root;
-}
-
-int macroRefused(CliContext& context, const MacroResult& r) {
-    context.err << "vizorctl mouse macro: " << (r.messageId.empty() ? "nothing was changed" : messageLine(r.messageId))
-                << "\n";
-    return 1;
-}
-
 int runMacro(CliContext& context, const std::vector<std::string>& args) {
-    const std::string sub = args.size() > 1 ? args[1] : "";
-    struct Shape {
-        std::string_view name;
-        size_t min, max;
-    };
-    static constexpr Shape kShapes[] = {{"list", 0, 0},   {"show", 1, 1},   {"add", 0, 0},   {"import", 1, 1},
-                                        {"export", 2, 2}, {"rename", 2, 2}, {"delete", 1, 2}};
-    const Shape* shape = nullptr;
-    for (const Shape& s : kShapes)
-        shape = s.name == sub ? &s : shape;
-    const size_t given = args.size() >= 2 ? args.size() - 2 : 0;
-    if (!shape || given < shape->min || given > shape->max || (sub == "delete" && given == 2 && args[3] != "--yes")) {
-        context.err << "vizorctl mouse macro: expected list|show N|add|import FILE|export N FILE|rename N NAME|delete N "
-                       "[--yes]\n";
-        return 2;
-    }
-    MacroLibrary macros(mouseFolder());
-    finishPendingMacroDeletion(macros);
-    std::optional<int> index;
-    if (sub == "show" || sub == "export" || sub == "rename" || sub == "delete") {
-        index = number(args[2], 0, std::max(macros.count() - 1, 0));
-        if (!index || macros.count() == 0) {
-            context.err << "vizorctl mouse macro: N must be a macro number (0 to " << macros.count() - 1 << ")\n";
-            return 2;
-        }
-    }
-    if (sub == "show") {
-        Json::Value root(Json::objectValue);
-        root["index"] = *index;
-        root["name"] = macros.macros()[static_cast<size_t>(*index)].name;
-        Json::Value events(Json::arrayValue);
-        for (const MacroEvent& e : macros.events(*index))
-            events.append(macroEventToJson(e, true));
-        root["events"] = events;
-        printJson(context.out, root);
-        return 0;
-    }
-    if (sub == "add" || sub == "import") {
-        const MacroResult r = sub == "add" ? macros.add() : macros.importFile(args[2]);
-        if (!r.ok)
-            return macroRefused(context, r);
-        if (sub == "add")
-            macros.saveEvents(r.index, {});
-    } else if (sub == "export") {
-        if (!macros.exportFile(*index, args[3])) {
-            context.err << "vizorctl mouse macro: could not copy the macro to " << args[3] << "\n";
-            return 1;
-        }
-    } else if (sub == "rename") {
-        const MacroResult r = macros.rename(*index, args[3]);
-        if (!r.ok)
-            return macroRefused(context, r);
-    } else if (sub == "delete") {
-        const bool yes = given == 2;
+    MacroCommandTarget target{"vizorctl mouse macro", mouseFolder(), {}};
+    target.deleteWithKeys = [&context](int index, bool yes) {
         MouseSession session(context);
         CPellwickMouseDevice* mouse = session.find();
         if (!mouse)
             return 1;
-        if (mouse->macroInUse(*index) && !yes) {
+        if (mouse->macroInUse(index) && !yes) {
             context.err << "vizorctl mouse macro: " << messageLine(kMacroInUseMessage) << " (add --yes)\n";
             return 1;
         }
-        const auto removal = mouse->deleteMacro(*index);
+        const auto removal = mouse->deleteMacro(index);
         if (!removal.ok) {
             context.err << "vizorctl mouse macro: the macro could not be deleted\n";
             return 1;
         }
-        if (removal.keysChanged)
-            if (int status = reportDownload(context, *mouse, removal.resend); status)
-                return status;
-        macros.reload();
-    }
-    printJson(context.out, macroListJson(macros));
-    return 0;
+        return removal.keysChanged ? reportDownload(context, *mouse, removal.resend) : 0;
+    };
+    return runMacroCommand(context, args, target);
 }
 
 Json::Value shotJson(int shot, const RecoilShot& s) {

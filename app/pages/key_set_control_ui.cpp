@@ -121,6 +121,12 @@ void CKeySetControlUI::fillMacroList(const std::vector<std::string>& names) {
 
 void CKeySetControlUI::setDeviceKind(keys::KeyDeviceKind kind) {
     kind_ = kind;
+    // The texts that name the device.
+    const bool keyboard = kind == keys::KeyDeviceKind::keyboard;
+    if (vui::CControlUI* send = c_.find(QStringLiteral("key_butt_prosave")))
+        send->SetTextId(keyboard ? QStringLiteral("kb_download_text") : QStringLiteral("key_download_text"));
+    if (vui::CControlUI* hint = c_.find(QStringLiteral("keyset_default_hint_label")))
+        hint->SetTextId(keyboard ? QStringLiteral("kb_default_hint") : QStringLiteral("keyset_default_hint"));
     vui::CComboUI* functions = c_.combo("keyset_function_combo");
     if (!functions)
         return;

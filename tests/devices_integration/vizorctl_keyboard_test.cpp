@@ -127,6 +127,40 @@ TEST_F(VizorctlKeyboard, ALightButtonInTheCustomEffectWritesItsGroupBlock) {
     EXPECT_EQ(run("keyboard group-fill bright", out), 1);
 }
 
+TEST_F(VizorctlKeyboard, AKeyOnAMacroSendsTheMacroImageBeforeTheKeyTable) {
+    // Two macros; the second, with two events, is imported from a file as a user would.
+    const fs::path file = dir / "burst.mac";
+    std::ofstream(file) << R"({"MacroName":"burst","Guid":"1","Version":64,"Events":[)"
+                        << R"({"Type":1,"Action":"down","Button":4,"Delay":"20"},)"
+                        << R"({"Type":1,"Action":"up","Button":4,"Delay":"30"}]})";
+    std::string out;
+    ASSERT_EQ(run("keyboard macro add", out), 0);
+    const Json::Value list = json("keyboard macro import '" + file.string() + "'");
+    ASSERT_EQ(list["macros"].size(), 2u);
+    EXPECT_EQ(list["macros"][1]["name"].asString(), "burst");
+    EXPECT_EQ(json("keyboard macro show 1")["events"].size(), 2u);
+
+    const Json::Value shown = json("keyboard key 64 macro 1");
+    const int slot = shown["keys"][kA]["slot"].asInt();
+    const std::vector<uint8_t> macro = area("macro");
+    ASSERT_GT(macro.size(), 4u);
+    EXPECT_EQ(macro[0], 0xAA) << "the image's header";
+    EXPECT_EQ(macro[2], 16 + 6 + 4 * 2) << "only the macro the keys use, two events";
+    const std::vector<uint8_t> table = area("keyTable");
+    ASSERT_GT(table.size(), static_cast<size_t>(3 * slot + 2));
+    EXPECT_EQ(table[3 * slot], 0x70) << "a macro assignment";
+    EXPECT_EQ(table[3 * slot + 1], 0) << "naming the image's first (only) macro";
+    EXPECT_EQ(area("altKeyTable")[3 * slot], 0x70);
+
+    // The macro in use is deleted only when asked twice; the key goes back to its default.
+    EXPECT_EQ(run("keyboard macro delete 1", out), 1);
+    EXPECT_EQ(json("keyboard macro list")["macros"].size(), 2u);
+    ASSERT_EQ(json("keyboard macro delete 1 --yes")["macros"].size(), 1u);
+    EXPECT_EQ(json("keyboard show")["keys"][kA]["assignment"].asString(), "0x200004");
+    EXPECT_EQ(area("keyTable")[3 * slot], 0x20) << "sent again without the macro";
+    EXPECT_EQ(run("keyboard macro show 7", out), 2);
+}
+
 TEST_F(VizorctlKeyboard, TheAudioEffectStreamsItsFrameIntoTheStateFile) {
     std::string out;
     ASSERT_EQ(run("keyboard audio-colour bg 400080", out), 0);
