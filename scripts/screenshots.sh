@@ -26,3 +26,6 @@ xvfb-run -a -s "-screen 0 1440x900x24" "$build/tests/gui_devices/keys_screenshot
 # The headset's equaliser and voice-effect pages on the simulated headset and chip library.
 cmake --build "$build" --target vizor-udaru vizor_simchip
 bash scripts/screenshot-headset-pages.sh "$build" "$root/docs/screenshots"
+# The keyboard page on the simulated keyboard (custom lighting, settings, keys).
+cmake --build "$build" --target vizor-udaru vizorctl
+bash scripts/screenshot-keyboard-page.sh "$build" "$root/docs/screenshots"

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include "ui/resource_manager.h"
+
 namespace vui {
 
 CEditUI::CEditUI() : edit_(new QLineEdit(this)) {
@@ -76,11 +78,18 @@ void CEditUI::SetAttribute(const QString& rawName, const QString& value) {
     SetPasswordMode(ParseBoolValue(value));
   } else if (name == QLatin1String("prompttext")) {
     prompt_ = value;
-    edit_->setPlaceholderText(value);
+    const bool reference = value.startsWith(QLatin1String("%[")) && value.endsWith(QLatin1Char(']'));
+    promptId_ = reference ? value.mid(2, value.size() - 3) : QString();
+    edit_->setPlaceholderText(reference ? CResourceManager::Instance().GetText(promptId_, GetClass()) : value);
   } else {
     CLabelUI::SetAttribute(rawName, value);
     if (name == QLatin1String("textcolor") || name == QLatin1String("align")) UpdateStyle();
   }
+}
+
+void CEditUI::ReloadText() {
+  CLabelUI::ReloadText();
+  if (!promptId_.isEmpty()) edit_->setPlaceholderText(CResourceManager::Instance().GetText(promptId_, GetClass()));
 }
 
 void CEditUI::changeEvent(QEvent* event) {

@@ -15,6 +15,8 @@ class CEditUI : public CLabelUI {
   QString GetText() const override;
   // Sets the text without raising "textchanged".
   void SetText(const QString& text) override;
+  // A prompt given as "%[text_id]" follows the language.
+  void ReloadText() override;
   int GetMaxChar() const;
   void SetMaxChar(int max);
   bool IsDigitsOnly() const { return digitsOnly_; }
@@ -44,6 +46,7 @@ class CEditUI : public CLabelUI {
   int minValue_ = 0;
   int maxValue_ = 0;  // no range while maximum <= minimum
   QString prompt_;
+  QString promptId_;
 };
 
 }  // namespace vui

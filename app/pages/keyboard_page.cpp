@@ -331,6 +331,8 @@ void KeyboardPage::showSelectedKey() {
         keyPanel_->setTitle(panelText("kb_pick_key_text"));
     }
     c_.setText("keyboard_key_assignment_label", text);
+    // The functions are offered once there is a key to give them to.
+    c_.setVisible("keyset_layout", selectedKey_ >= 0);
 }
 
 void KeyboardPage::showKeyMarks() {
