@@ -11,6 +11,8 @@
 #include "app/settings_window_launcher.h"
 #include "devices/update_targets.h"
 #include "app/main_window_devices.h"
+#include "app/music_window_link.h"
+#include "profiles/data_paths.h"
 #include "app/first_language.h"
 #include "app/language_settings.h"
 #include "app/private_fonts.h"
@@ -112,7 +114,12 @@ int main(int argc, char* argv[]) {
         // "autostart_check": the session starts this program hidden in the tray (off by default).
         settingsWindow->setAutostart([] { return vizor::autostartEnabled(); },
                                      [](bool on) { return vizor::setAutostartEnabled(on); });
+        // The music window: after the settings window's launcher, whose language hook it hands on.
+        auto musicWindow = std::make_unique<vizor::MusicWindowLink>(
+            window, vizor::applicationDataRoot() + vizor::kMusicStyleFileName,
+            vizor::defaultDataFolder() + vizor::kMusicStyleFileName);
         code = application.exec();
+        musicWindow.reset();
         settingsWindow.reset();
         devices.reset();
     }

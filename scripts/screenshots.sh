@@ -29,3 +29,6 @@ bash scripts/screenshot-headset-pages.sh "$build" "$root/docs/screenshots"
 # The keyboard page on the simulated keyboard (custom lighting, settings, keys).
 cmake --build "$build" --target vizor-udaru vizorctl
 bash scripts/screenshot-keyboard-page.sh "$build" "$root/docs/screenshots"
+# The audio page with what a sound server of its own plays, and the music window.
+cmake --build "$build" --target audio_screenshots
+bash scripts/screenshot-audio-page.sh "$build" "$root/docs/screenshots"

@@ -93,6 +93,9 @@ void KeyboardPage::handleNotification(const RoutedNotification& routed) {
     case RouteArea::mouse:  // the report-rate options are routed by their mouse name
         onSettingEdit(notify);
         break;
+    case RouteArea::audioLight:
+        lighting_->handle(notify);
+        break;
     case RouteArea::lighting:
         if (!onCustomLight(notify))
             lighting_->handle(notify);

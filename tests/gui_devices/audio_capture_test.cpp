@@ -37,10 +37,17 @@ void showMouseTab(GuiDeviceRig& rig, int tab) {
 }
 
 void pickMouseEffect(GuiDeviceRig& rig, int effect) {
-    auto* combo = dynamic_cast<vui::CComboUI*>(rig.find("light_combo_modeSelect"));
+    auto* combo = dynamic_cast<vui::CComboUI*>(rig.devices->mousePage()->control(QStringLiteral("light_combo_modeSelect")));
     ASSERT_NE(combo, nullptr);
     combo->SelectItem(effect, false, false);
-    rig.raise("light_combo_modeSelect", vui::notify::kItemSelect, effect);
+    rig.window->GetPaintManager().SendNotify(combo, vui::notify::kItemSelect, effect);
+}
+
+void selectMouse(GuiDeviceRig& rig) {
+    DeviceManager& m = rig.devices->manager();
+    for (size_t i = 0; i < m.entryCount(); ++i)
+        if (&m.entry(i).device() == rig.mouse())
+            m.selectEntry(static_cast<int>(i));
 }
 
 bool capturingBecomes(GuiDeviceRig& rig, bool on) {
@@ -131,13 +138,19 @@ TEST(AudioCapture, WithoutASoundServerTheRetriesWaitAndStoppingEndsTheWait) {
 // The audio page's controls edit the device's audio light record in its profile; nothing is
 // written to the device.
 TEST(AudioPage, ControlsEditTheProfilesAudioRecordOnly) {
-    GuiDeviceRig rig({SimModel::mouseCable});
+    // The keyboard's page is there too, with a panel of its own.
+    GuiDeviceRig rig({SimModel::mouseCable, SimModel::keyboard});
     ASSERT_TRUE(rig.waitMouseFilled());
+    ASSERT_TRUE(waitUntil([&] { return keyboardOf(rig) && keyboardOf(rig)->connected(); }));
+    selectMouse(rig);
     showMouseTab(rig, kMouseLightingTab);
     pickMouseEffect(rig, kMouseMusicEffect);
     CPellwickMouseDevice& mouse = *rig.mouse();
-    auto* panel = rig.devices->mousePage()->lighting().panel();
-    ASSERT_NE(panel, nullptr);
+    MousePage& page = *rig.devices->mousePage();
+    const auto find = [&](const char* name) { return page.control(QString::fromLatin1(name)); };
+    const auto raise = [&](const char* name, const QString& type, std::intptr_t wParam = 0) {
+        rig.window->GetPaintManager().SendNotify(find(name), type, wParam);
+    };
     const size_t commandsBefore = rig.commandCount();
 
     struct Case {
@@ -148,34 +161,34 @@ TEST(AudioPage, ControlsEditTheProfilesAudioRecordOnly) {
     const Case cases[] = {
         {"visualisation",
          [&] {
-             dynamic_cast<vui::CComboUI*>(rig.find("light_combo_audiomodeSelect"))->SelectItem(4, false, false);
-             rig.raise("light_combo_audiomodeSelect", vui::notify::kItemSelect, 4);
+             dynamic_cast<vui::CComboUI*>(find("light_combo_audiomodeSelect"))->SelectItem(4, false, false);
+             raise("light_combo_audiomodeSelect", vui::notify::kItemSelect, 4);
          },
          [](const AudioLightInfo& a) { return a.audioMode == 4; }},
         {"rainbow on",
          [&] {
-             dynamic_cast<vui::CCheckBoxUI*>(rig.find("deng_7audiocolor_check"))->SetCheck(true);
+             dynamic_cast<vui::CCheckBoxUI*>(find("deng_7audiocolor_check"))->SetCheck(true);
          },
          [](const AudioLightInfo& a) { return a.sevenColorFlags == 1; }},
         {"the foreground is edited",
-         [&] { dynamic_cast<vui::COptionUI*>(rig.find("audio_FgColor_check"))->Selected(true); },
+         [&] { dynamic_cast<vui::COptionUI*>(find("audio_FgColor_check"))->Selected(true); },
          [](const AudioLightInfo& a) { return a.colorTypeFlags == 1; }},
         {"a preset colour goes to the foreground and ends the rainbow",
-         [&] { rig.raise("audiocolor_option_3", vui::notify::kClick); },
+         [&] { raise("audiocolor_option_3", vui::notify::kClick); },
          [](const AudioLightInfo& a) {
              return a.fgColorR == 0 && a.fgColorG == 0xFF && a.fgColorB == 0 && a.sevenColorFlags == 0;
          }},
         {"the background is edited",
-         [&] { dynamic_cast<vui::COptionUI*>(rig.find("audio_BkColor_check"))->Selected(true); },
+         [&] { dynamic_cast<vui::COptionUI*>(find("audio_BkColor_check"))->Selected(true); },
          [](const AudioLightInfo& a) { return a.colorTypeFlags == 0; }},
         {"a typed component goes to the background, held to 255",
          [&] {
-             rig.find("deng_audioedit_B")->SetText(QStringLiteral("300"));
-             rig.raise("deng_audioedit_B", vui::notify::kKillFocus);
+             find("deng_audioedit_B")->SetText(QStringLiteral("300"));
+             raise("deng_audioedit_B", vui::notify::kKillFocus);
          },
          [](const AudioLightInfo& a) { return a.bkColorB == 255 && a.fgColorG == 0xFF; }},
         {"background off",
-         [&] { rig.raise("Close_bkColor_btn", vui::notify::kClick); },
+         [&] { raise("Close_bkColor_btn", vui::notify::kClick); },
          [](const AudioLightInfo& a) { return a.bkColorR == 0 && a.bkColorG == 0 && a.bkColorB == 0; }},
     };
     for (const Case& c : cases) {
@@ -183,14 +196,19 @@ TEST(AudioPage, ControlsEditTheProfilesAudioRecordOnly) {
         c.act();
         EXPECT_TRUE(c.holds(mouse.audioLightInfo()));
     }
-    EXPECT_EQ(rig.find("deng_audioedit_B")->GetText(), QStringLiteral("0")) << "the page shows the record";
+    EXPECT_EQ(find("deng_audioedit_B")->GetText(), QStringLiteral("0")) << "the page shows the record";
+    // The keyboard's panel showing its own record leaves the mouse page's choice alone.
+    keyboardOf(rig)->refreshUi();
+    EXPECT_TRUE(dynamic_cast<vui::COptionUI*>(find("audio_BkColor_check"))->IsSelected());
+    EXPECT_TRUE(dynamic_cast<vui::COptionUI*>(find("deng_FXL_check"))->IsSelected() ||
+                dynamic_cast<vui::COptionUI*>(find("deng_FXR_check"))->IsSelected());
     EXPECT_EQ(rig.commandCount(), commandsBefore) << "the audio record is the profile's only";
 
     // The rings use neither colour: the colour groups are greyed.
-    dynamic_cast<vui::CComboUI*>(rig.find("light_combo_audiomodeSelect"))->SelectItem(3, false, false);
-    rig.raise("light_combo_audiomodeSelect", vui::notify::kItemSelect, 3);
-    EXPECT_FALSE(rig.find("audiocolorpallet_layout")->isEnabled());
-    EXPECT_FALSE(rig.find("light_audiocolor_layout")->isEnabled());
+    dynamic_cast<vui::CComboUI*>(find("light_combo_audiomodeSelect"))->SelectItem(3, false, false);
+    raise("light_combo_audiomodeSelect", vui::notify::kItemSelect, 3);
+    EXPECT_FALSE(find("audiocolorpallet_layout")->isEnabled());
+    EXPECT_FALSE(find("light_audiocolor_layout")->isEnabled());
     // Kept in the profile file: read again from disk.
     EXPECT_TRUE(mouse.profile().load(mouse.profileName()));
     EXPECT_EQ(mouse.audioLightInfo().audioMode, 3);

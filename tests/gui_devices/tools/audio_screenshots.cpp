@@ -1,0 +1,98 @@
+// Pictures of the audio page (the mouse's music effect, what is playing on its strip) and of the
+// music window in both languages, on the simulated mouse and keyboard, for the README: run under
+// a real X server with a sound server playing (scripts/screenshots.sh starts both).
+// Usage: audio_screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/main_window.h"
+#include "app/main_window_devices.h"
+#include "app/music_window_link.h"
+#include "app/private_fonts.h"
+#include "controls/register_controls.h"
+#include "devices/mouse_device.h"
+#include "sim/simulator.h"
+#include "source_data_dir.h"
+#include "tests/screenshot_kit/screenshot_kit.h"
+#include "ui/button.h"
+#include "ui/resource_manager.h"
+
+using screenshot_kit::save;
+
+namespace {
+
+constexpr int kMusicEffect = 11;
+constexpr int kLightingTab = 3;
+// Long enough for the strip to show a few pictures of what plays.
+constexpr int kStripSettleMs = 1200;
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
+    setenv("VIZOR_LOG", "off", 1);
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::cerr << "usage: audio_screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
+    vizor::PrivateFonts fonts(dataDir);
+    vui::CResourceManager& resources = vui::CResourceManager::Instance();
+    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
+    resources.LoadResource(QStringLiteral("res.xml"));
+    vui::RegisterCustomControls();
+
+    auto sim = std::make_shared<vizor::Simulator>();
+    sim->setPlugged({vizor::SimModel::mouseCable, vizor::SimModel::keyboard});
+    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
+    vizor::MainWindowDevices devices(window, sim);
+    devices.start();
+    vizor::MusicWindowLink music(window, (home.path() + QStringLiteral("/AudioFile.json")).toStdString(),
+                                 (dataDir + QStringLiteral("/DefaultData/AudioFile.json")).toStdString());
+    vizor::DeviceManager& manager = devices.manager();
+    if (!QTest::qWaitFor([&] { return window.isVisible() && manager.visibleCount() == 2 && devices.mousePage(); },
+                         10000)) {
+        std::cerr << "the devices were not shown\n";
+        return 1;
+    }
+    // The music effect with the lit keys' colour on the page.
+    vizor::CPellwickMouseDevice* mouse = manager.mouse();
+    mouse->editLight(vizor::LightControl::effect, kMusicEffect);
+    mouse->editAudioLight(vizor::AudioLightControl::editsFront, 1);
+    mouse->editAudioLight(vizor::AudioLightControl::colour, 0xFF00D8FF);
+    for (size_t i = 0; i < manager.entryCount(); ++i)
+        if (&manager.entry(i).device() == mouse)
+            manager.selectEntry(static_cast<int>(i));
+
+    bool ok = true;
+    const char* suffixes[] = {"zh", "en"};
+    for (int language = 0; language < 2; ++language) {
+        window.applyLanguage(language);
+        const QString suffix = QString::fromLatin1(suffixes[language]);
+        if (auto* tab = dynamic_cast<vui::COptionUI*>(
+                window.FindControl(QStringLiteral("mouse_device_seting_option_%1").arg(kLightingTab))))
+            tab->Selected(true);
+        // The sound server of the script needs a moment before the first blocks come.
+        if (!QTest::qWaitFor([&] { return devices.audioCapture().blocksAnalysed() > 0; }, 5000))
+            std::cout << "no sound came in: " << devices.audioCapture().feed().lastError() << "\n";
+        ok &= save(&window, out + QStringLiteral("/audio_page_%1.png").arg(suffix), kStripSettleMs);
+
+        vizor::CMusicWnd* w = music.open();
+        ok &= save(w, out + QStringLiteral("/music_window_%1.png").arg(suffix));
+        w->Close(0);
+        QTest::qWait(100);
+    }
+    return ok ? 0 : 1;
+}
