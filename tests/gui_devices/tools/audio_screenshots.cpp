@@ -1,5 +1,5 @@
-// Pictures of the audio page (the mouse's music effect, what is playing on its strip) and of the
-// music window in both languages, on the simulated mouse and keyboard, for the README: run under
+// Pictures of the audio page (the keyboard's and the mouse's music effect, what is playing on its
+// strip) and of the music window in both languages, on the simulated devices, for the README: run under
 // a real X server with a sound server playing (scripts/screenshots.sh starts both).
 // Usage: audio_screenshots OUTPUT_DIR
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "app/music_window_link.h"
 #include "app/private_fonts.h"
 #include "controls/register_controls.h"
+#include "devices/keyboard_device.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
 #include "source_data_dir.h"
@@ -27,6 +28,7 @@ using screenshot_kit::save;
 namespace {
 
 constexpr int kMusicEffect = 11;
+constexpr int kKeyboardMusicEffect = 29;
 constexpr int kLightingTab = 3;
 // Long enough for the strip to show a few pictures of what plays.
 constexpr int kStripSettleMs = 1200;
@@ -72,22 +74,40 @@ int main(int argc, char* argv[]) {
     mouse->editLight(vizor::LightControl::effect, kMusicEffect);
     mouse->editAudioLight(vizor::AudioLightControl::editsFront, 1);
     mouse->editAudioLight(vizor::AudioLightControl::colour, 0xFF00D8FF);
+    vizor::CPellwickKeyboardDevice* keyboard = nullptr;
     for (size_t i = 0; i < manager.entryCount(); ++i)
-        if (&manager.entry(i).device() == mouse)
-            manager.selectEntry(static_cast<int>(i));
+        if (auto* kb = dynamic_cast<vizor::CPellwickKeyboardDevice*>(&manager.entry(i).device()))
+            keyboard = kb;
+    if (!keyboard) {
+        std::cerr << "no keyboard\n";
+        return 1;
+    }
+    keyboard->editLight(vizor::LightControl::effect, kKeyboardMusicEffect);
+    keyboard->editLight(vizor::LightControl::brightness, 4);
+    keyboard->editAudioLight(vizor::AudioLightControl::editsFront, 1);
+    keyboard->editAudioLight(vizor::AudioLightControl::colour, 0xFFFF5A36);
+    const auto select = [&](vizor::CPellwickUSBDevice* device) {
+        for (size_t i = 0; i < manager.entryCount(); ++i)
+            if (&manager.entry(i).device() == device)
+                manager.selectEntry(static_cast<int>(i));
+    };
 
     bool ok = true;
     const char* suffixes[] = {"zh", "en"};
     for (int language = 0; language < 2; ++language) {
         window.applyLanguage(language);
         const QString suffix = QString::fromLatin1(suffixes[language]);
-        if (auto* tab = dynamic_cast<vui::COptionUI*>(
-                window.FindControl(QStringLiteral("mouse_device_seting_option_%1").arg(kLightingTab))))
-            tab->Selected(true);
+        select(keyboard);
         // The sound server of the script needs a moment before the first blocks come.
         if (!QTest::qWaitFor([&] { return devices.audioCapture().blocksAnalysed() > 0; }, 5000))
             std::cout << "no sound came in: " << devices.audioCapture().feed().lastError() << "\n";
         ok &= save(&window, out + QStringLiteral("/audio_page_%1.png").arg(suffix), kStripSettleMs);
+
+        select(mouse);
+        if (auto* tab = dynamic_cast<vui::COptionUI*>(
+                window.FindControl(QStringLiteral("mouse_device_seting_option_%1").arg(kLightingTab))))
+            tab->Selected(true);
+        ok &= save(&window, out + QStringLiteral("/audio_page_mouse_%1.png").arg(suffix), kStripSettleMs);
 
         vizor::CMusicWnd* w = music.open();
         ok &= save(w, out + QStringLiteral("/music_window_%1.png").arg(suffix));
