@@ -1,5 +1,6 @@
 #include "devices/headset_device.h"
 
+#include "devices/pad_record_write.h"
 #include "logging/log.h"
 
 namespace vizor {
@@ -97,18 +98,7 @@ void CPellwickDU6533Device::setLightInfo(const std::array<uint8_t, 14>& bytes) {
 
 int CPellwickDU6533Device::writeConfiguration(int slot, uint8_t firstByte) {
     (void)firstByte;
-    const PadLightRecord sent = encodePadRecord(record_, lightCatalogue().codes());
-    CommandChannel& ch = channel();
-    int result = kNoReply;
-    if (ch.connected()) {
-        result = ch.BeginSequence();
-        if (result == kOk)
-            result = ch.WriteConfig(sent.data(), kPadRecordSize, static_cast<uint32_t>(slot) * kPadRecordStride);
-        const int end = ch.EndSequence(1);
-        if (result == kOk)
-            result = end;
-    }
-    setLastWriteResult(result);
+    setLastWriteResult(writePadRecord(channel(), record_, lightCatalogue().codes(), slot));
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "devices/device_list_entry.h"
 #include "devices/device_log.h"
+#include "devices/pad_record_write.h"
 
 namespace vizor {
 namespace {
@@ -95,19 +96,8 @@ void CPellwickMousePadDevice::setLightInfo(const std::array<uint8_t, 14>& bytes)
 
 int CPellwickMousePadDevice::writeConfiguration(int slot, uint8_t firstByte) {
     (void)firstByte;
-    const PadLightRecord sent = encodePadRecord(record_, lightCatalogue().codes());
-    CommandChannel& ch = channel();
-    int result = kNoReply;
-    if (ch.connected()) {
-        result = ch.BeginSequence();
-        if (result == kOk)
-            result = ch.WriteConfig(sent.data(), kPadRecordSize, static_cast<uint32_t>(slot) * kPadRecordStride);
-        const int end = ch.EndSequence(1);
-        if (result == kOk)
-            result = end;
-    }
     // The page's callers take 1 whatever happened; the edit flow keeps the pad's own answer.
-    setLastWriteResult(result);
+    setLastWriteResult(writePadRecord(channel(), record_, lightCatalogue().codes(), slot));
     return kOk;
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "devices/headset_device_profile.h"
+#include "devices/stored_profile_files.h"
 #include "profiles/headset_profile.h"
-#include "profiles/profile_store.h"
 
 namespace vizor {
 
@@ -38,8 +38,8 @@ public:
     LightInfo lightInfo() const override { return profile_->lightInfo(); }
     void storeLightInfo(const LightInfo& info) override { profile_->writeLightInfo(info); }
     std::vector<LightListEntry> zones() const override { return profile_->readLightList(); }
-    EffectCatalogue catalogue() const override { return catalogue_; }
-    ProfileStore* store() override { return &store_; }
+    EffectCatalogue catalogue() const override { return files_.catalogue(); }
+    ProfileStore* store() override { return &files_.store(); }
 
     std::string lastSaveError() const { return profile_->lastSaveError(); }
     std::vector<std::string> takeNotices();
@@ -48,10 +48,8 @@ public:
 private:
     void openSelected();
 
-    std::string defaultDataFolder_;
-    ProfileStore store_;
+    StoredProfileFiles files_;
     std::unique_ptr<CDu6533Profiledata> profile_;
-    EffectCatalogue catalogue_;
     std::vector<std::string> notices_;
 };
 
