@@ -42,7 +42,6 @@ const char* kUsage =
 
 using namespace std::chrono_literals;
 
-constexpr auto kFindTimeout = 5s;
 constexpr int kMaxPushPreviewMs = 60'000;
 
 Json::Value deviceJson(const std::optional<VizorChipDevice>& device) {
@@ -232,13 +231,8 @@ std::optional<LightRequest> parseLightRequest(const std::vector<std::string>& ar
 }
 
 int runHeadsetLight(CliContext& context, const LightRequest& request) {
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices(chipLoaderFor(context)));
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
-    auto* headset = dynamic_cast<CPellwickDU6533Device*>(findDevice(
-        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kHeadsetDeviceType); }, kFindTimeout));
+    DeviceSession session(context, storedProfileDevices(chipLoaderFor(context)));
+    auto* headset = session.find<CPellwickDU6533Device>(kHeadsetDeviceType);
     int status = 0;
     if (!headset) {
         context.err << "vizorctl headset: no headset answered\n";
@@ -259,13 +253,12 @@ int runHeadsetLight(CliContext& context, const LightRequest& request) {
     } else {
         // The device's own push timer sends every changed frame, as in the suite.
         const uint64_t before = headset->lightPushes();
-        loop.runUntil([] { return false; }, std::chrono::milliseconds(request.previewMs));
+        session.loop().runUntil([] { return false; }, std::chrono::milliseconds(request.previewMs));
         Json::Value out = lightStateJson(*headset);
         out["ms"] = request.previewMs;
         out["pushes"] = static_cast<Json::UInt64>(headset->lightPushes() - before);
         printJson(context.out, out);
     }
-    manager.stopDiscovery();
     return status;
 }
 

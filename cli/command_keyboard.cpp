@@ -30,7 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFindTimeout = 5s;
 constexpr std::string_view kProfilePrefix = "vizorctl keyboard profile";
 constexpr auto kFrameSettle = 60ms;
 
@@ -333,20 +332,13 @@ std::optional<DeviceEdit> parseDeviceEdit(const std::string& what, const std::ve
 
 // Finds the keyboard and runs `run` on it; 1 when none answered.
 int withKeyboard(CliContext& context, const std::function<int(CPellwickKeyboardDevice&, EventLoop&)>& run) {
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices());
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
-    auto* kb = dynamic_cast<CPellwickKeyboardDevice*>(findDevice(
-        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kKeyboardDeviceType); }, kFindTimeout));
-    int status = 1;
-    if (!kb)
+    DeviceSession session(context);
+    auto* kb = session.find<CPellwickKeyboardDevice>(kKeyboardDeviceType);
+    if (!kb) {
         context.err << "vizorctl keyboard: no keyboard answered\n";
-    else
-        status = run(*kb, loop);
-    manager.stopDiscovery();
-    return status;
+        return 1;
+    }
+    return run(*kb, session.loop());
 }
 
 int runMacro(CliContext& context, const std::vector<std::string>& args) {

@@ -28,7 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFindTimeout = 5s;
 constexpr auto kNotifyWait = 500ms;
 constexpr long long kMaxPreviewMs = 3'600'000;
 constexpr size_t kMaxAudioBytes = size_t{256} << 20;
@@ -184,20 +183,13 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
     const bool hostFrames = code == kAudioEffect || code == kExternalColourEffect;
 
     // The keyboard is needed to stream host frames and to report key usages.
-    std::unique_ptr<EventLoop> loop;
-    std::unique_ptr<DeviceManager> manager;
+    std::unique_ptr<DeviceSession> session;
     CPellwickKeyboardDevice* kb = nullptr;
     if (hostFrames || !options->notices.empty()) {
-        loop = std::make_unique<EventLoop>();
-        manager = std::make_unique<DeviceManager>(context.backend, *loop, storedProfileDevices());
-        bool firstPassDone = false;
-        manager->setFirstPassHandler([&] { firstPassDone = true; });
-        manager->startDiscovery();
-        kb = dynamic_cast<CPellwickKeyboardDevice*>(findDevice(
-            *manager, *loop, firstPassDone, [&] { return manager->deviceOfType(kKeyboardDeviceType); }, kFindTimeout));
+        session = std::make_unique<DeviceSession>(context);
+        kb = session->find<CPellwickKeyboardDevice>(kKeyboardDeviceType);
         if (!kb && !options->notices.empty()) {
             context.err << "vizorctl light: no keyboard answered\n";
-            manager->stopDiscovery();
             return 1;
         }
         if (kb)
@@ -264,7 +256,7 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
             // A key usage comes back through the keyboard's notification interface to its UI
             // key; the preview's engine reacts as the keyboard's own does.
             if (usage >= 0x500 && usage < 0x700 &&
-                loop->runUntil([&] { return kb->keyEvents() != before; }, kNotifyWait)) {
+                session->loop().runUntil([&] { return kb->keyEvents() != before; }, kNotifyWait)) {
                 const auto event = kb->lastKeyEvent();
                 engine.keyPress(event.uiKey, event.pressed);
             }
@@ -289,8 +281,8 @@ int runLight(CliContext& context, const std::vector<std::string>& args) {
     }
     if (kb && hostFrames)
         root["streamed"] = streamed;
-    if (manager)
-        manager->stopDiscovery();
+    // Discovery stops before the report: no device thread runs on while it is written.
+    session.reset();
     printJson(context.out, root);
     return 0;
 }

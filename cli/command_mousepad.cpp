@@ -26,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFindTimeout = 5s;
 // Other devices' connect timers run this long after the first pass (same mode needs them).
 constexpr auto kOthersConnect = 200ms;
 constexpr std::string_view kProfilePrefix = "vizorctl mousepad profile";
@@ -100,13 +99,8 @@ int runMousePad(CliContext& context, const std::vector<std::string>& args) {
         return 2;
     }
 
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices());
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
-    auto* pad = dynamic_cast<CPellwickMousePadDevice*>(findDevice(
-        manager, loop, firstPassDone, [&] { return manager.deviceOfType(kMousePadDeviceType); }, kFindTimeout));
+    DeviceSession session(context);
+    auto* pad = session.find<CPellwickMousePadDevice>(kMousePadDeviceType);
     int status = 0;
     if (!pad) {
         context.err << "vizorctl mousepad: no mouse pad answered\n";
@@ -136,13 +130,13 @@ int runMousePad(CliContext& context, const std::vector<std::string>& args) {
         };
         status = runProfileCommand(context, store, rest, hooks, kProfilePrefix);
     } else if (sameMode) {
-        loop.runUntil([] { return false; }, kOthersConnect);
+        session.loop().runUntil([] { return false; }, kOthersConnect);
         if (!sameModeOffered(*pad)) {
             context.err << "vizorctl mousepad: same mode is not offered for this effect"
                         << (pad->syncPossible() ? "" : " (no other device is connected)") << "\n";
             status = 1;
         } else {
-            applySameMode(*pad, managedDevices(manager));
+            applySameMode(*pad, managedDevices(session.manager()));
             printJson(context.out, stateJson(*pad));
         }
     } else if (pad->editLight(edit->control, edit->value) != kOk) {
@@ -152,7 +146,6 @@ int runMousePad(CliContext& context, const std::vector<std::string>& args) {
     } else {
         printJson(context.out, stateJson(*pad));
     }
-    manager.stopDiscovery();
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "cli/cli_command.h"
+#include "cli/find_device.h"
 #include "cli/json_output.h"
 #include "devices/device_factory.h"
 #include "devices/device_manager.h"
@@ -24,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the connected devices get to be found and read.
-constexpr auto kFindTimeout = 5s;
-
 const char* kUsage =
     "usage: vizorctl update check\n"
     "       vizorctl update download TARGET   (TARGET: a row's name from \"check\", e.g. MS or AP)\n"
@@ -36,21 +34,15 @@ const char* kUsage =
 
 // The targets of the devices connected now, found the way the suite finds them.
 std::vector<UpdateTarget> connectedTargets(CliContext& context) {
-    EventLoop loop;
-    DeviceManager manager(context.backend, loop, storedProfileDevices());
-    bool firstPassDone = false;
-    manager.setFirstPassHandler([&] { firstPassDone = true; });
-    manager.startDiscovery();
+    DeviceSession session(context);
     // The mouse reports its firmware version once it has been read after connecting.
-    loop.runUntil(
+    session.loop().runUntil(
         [&] {
-            const CPellwickMouseDevice* mouse = manager.mouse();
-            return firstPassDone && (!mouse || !mouse->connected() || mouse->firmwareVersion() != 0);
+            const CPellwickMouseDevice* mouse = session.manager().mouse();
+            return session.firstPassDone() && (!mouse || !mouse->connected() || mouse->firmwareVersion() != 0);
         },
         kFindTimeout);
-    std::vector<UpdateTarget> targets = updateTargets(manager);
-    manager.stopDiscovery();
-    return targets;
+    return updateTargets(session.manager());
 }
 
 Json::Value rowJson(const UpdateRow& row) {

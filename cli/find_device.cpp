@@ -30,3 +30,24 @@ CPellwickUSBDevice* findDevice(DeviceManager& manager, EventLoop& loop, const bo
 }
 
 }  // namespace vizor::cli
+
+namespace vizor::cli {
+
+DeviceSession::DeviceSession(CliContext& context, DeviceManager::DeviceFactory factory)
+    : manager_(std::make_unique<DeviceManager>(context.backend, loop_, std::move(factory))) {
+    manager_->setFirstPassHandler([this] { firstPassDone_ = true; });
+    manager_->startDiscovery();
+}
+
+DeviceSession::~DeviceSession() { manager_->stopDiscovery(); }
+
+CPellwickUSBDevice* DeviceSession::find(int deviceType, std::chrono::milliseconds timeout) {
+    return find([this, deviceType] { return manager_->deviceOfType(deviceType); }, timeout);
+}
+
+CPellwickUSBDevice* DeviceSession::find(const std::function<CPellwickUSBDevice*()>& get,
+                                        std::chrono::milliseconds timeout) {
+    return findDevice(*manager_, loop_, firstPassDone_, get, timeout);
+}
+
+}  // namespace vizor::cli
