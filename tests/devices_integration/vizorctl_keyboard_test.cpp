@@ -15,43 +15,18 @@
 
 #include <json/json.h>
 
+#include "vizorctl_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kA = 64;
 
-class VizorctlKeyboard : public ::testing::Test {
+class VizorctlKeyboard : public vizor::test::VizorctlFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vizorctl-keyboard-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    VizorctlKeyboard() : VizorctlFixture("keyboard", "keyboard") {}
 
-    int run(const std::string& args, std::string& out, const std::string& models = "keyboard") const {
-        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' VIZOR_LOG=off '" +
-                                    VIZORCTL_PATH + "' --simulate=" + models + " --sim-state='" +
-                                    (dir / "state.json").string() + "' " + args + " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
-        std::array<char, 4096> buffer{};
-        out.clear();
-        while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    Json::Value json(const std::string& args, int expected = 0, const std::string& models = "keyboard") {
-        std::string out;
-        EXPECT_EQ(run(args, out, models), expected) << args;
-        Json::Value root;
-        std::istringstream in(out);
-        in >> root;
-        return root;
-    }
     // Bytes of one memory area of the simulated keyboard, from the state file.
     std::vector<uint8_t> area(const std::string& name) const {
         std::ifstream in(dir / "state.json");
@@ -63,7 +38,6 @@ protected:
             out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
         return out;
     }
-    fs::path dir;
 };
 
 }  // namespace

@@ -11,42 +11,15 @@
 
 #include <json/json.h>
 
+#include "vizorctl_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class VizorctlLight : public ::testing::Test {
+class VizorctlLight : public vizor::test::VizorctlFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vizorctl-light-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int run(const std::string& args, std::string& out, const std::string& models = "mouse-cable,mousepad") const {
-        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' VIZOR_LOG=off '" +
-                                    VIZORCTL_PATH + "' --simulate=" + models + " --sim-state='" +
-                                    (dir / "state.json").string() + "' " + args + " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
-        std::array<char, 4096> buffer{};
-        out.clear();
-        while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    Json::Value json(const std::string& args, int expected = 0, const std::string& models = "mouse-cable,mousepad") {
-        std::string out;
-        EXPECT_EQ(run(args, out, models), expected) << args;
-        Json::Value root;
-        std::istringstream in(out);
-        in >> root;
-        return root;
-    }
-    fs::path dir;
+    VizorctlLight() : VizorctlFixture("light", "mouse-cable,mousepad") {}
 };
 
 }  // namespace

@@ -12,50 +12,16 @@
 
 #include <json/json.h>
 
+#include "vizorctl_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class VizorctlMouse : public ::testing::Test {
+class VizorctlMouse : public vizor::test::VizorctlFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vizorctl-mouse-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs vizorctl with the simulator and a state file; returns the exit status, fills out.
-    int run(const std::string& args, std::string& out, const std::string& models = "mouse-cable") const {
-        const std::string command = "XDG_DATA_HOME='" + (dir / "data").string() + "' VIZOR_LOG=off '" +
-                                    VIZORCTL_PATH + "' --simulate=" + models + " --sim-state='" +
-                                    (dir / "state.json").string() + "' mouse " + args + " 2>'" + (dir / "err.txt").string() + "'";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
-        std::array<char, 4096> buffer{};
-        out.clear();
-        while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-            out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        std::ifstream err(dir / "err.txt");
-        lastErr.assign(std::istreambuf_iterator<char>(err), {});
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    Json::Value show(const std::string& models = "mouse-cable") const {
-        std::string out;
-        EXPECT_EQ(run("show", out, models), 0);
-        Json::Value root;
-        std::istringstream in(out);
-        in >> root;
-        return root;
-    }
-    std::string stateFile() const {
-        std::ifstream in(dir / "state.json");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir;
-    mutable std::string lastErr;
+    VizorctlMouse() : VizorctlFixture("mouse", "mouse-cable", "mouse") {}
+    Json::Value show(const std::string& models = "mouse-cable") { return json("show", 0, models); }
 };
 
 }  // namespace
