@@ -15,6 +15,7 @@
 #include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/edit.h"
+#include "ui/paint_manager.h"
 #include "controls/light_control.h"
 #include "devices/mousepad_device.h"
 #include "gui_device_rig.h"
@@ -65,6 +66,29 @@ TEST(MouseLightPreview, RunsOnlyWhileTheWindowIsShown) {
         rig.window->showFromTray();
         EXPECT_TRUE(rig.mouse()->previewShown());
     }
+}
+
+// Every page carries the same lighting panel: its direction choice is the page's own.
+TEST(DevicePages, OptionGroupsAreExclusiveWithinAPageOnly) {
+    GuiDeviceRig rig({SimModel::mousePad, SimModel::headset});
+    ASSERT_TRUE(waitUntil([&] { return rig.window->pages().size() == 2; }));
+    std::vector<vui::COptionUI*> upwards;
+    for (DevicePage* page : rig.window->pages()) {
+        auto* option = dynamic_cast<vui::COptionUI*>(
+            vui::CPaintManagerUI::FindSubControlByName(page->pageControl(), QStringLiteral("deng_FXL_check")));
+        ASSERT_NE(option, nullptr);
+        upwards.push_back(option);
+    }
+    for (vui::COptionUI* option : upwards)
+        option->Selected(true, false);
+    EXPECT_TRUE(upwards[0]->IsSelected()) << "choosing on the second page left the first page's choice alone";
+    EXPECT_TRUE(upwards[1]->IsSelected());
+    auto* downwards = dynamic_cast<vui::COptionUI*>(vui::CPaintManagerUI::FindSubControlByName(
+        rig.window->pages()[0]->pageControl(), QStringLiteral("deng_FXR_check")));
+    ASSERT_NE(downwards, nullptr);
+    downwards->Selected(true, false);
+    EXPECT_FALSE(upwards[0]->IsSelected()) << "within a page the group is still exclusive";
+    EXPECT_TRUE(upwards[1]->IsSelected());
 }
 
 TEST(MousePadPage, LightingPanelEditsReachThePad) {
