@@ -1,11 +1,8 @@
 #include "app/pages/keyboard_page.h"
 
-#include <QFileDialog>
-#include <QTimer>
 
 #include <array>
 
-#include "app/message_box.h"
 #include "app/pages/device_panel_control.h"
 #include "app/pages/device_profile_ui.h"
 #include "app/pages/key_set_control_ui.h"
@@ -56,7 +53,7 @@ std::unique_ptr<KeyboardPage> KeyboardPage::create(CPellwickKeyboardDevice& keyb
 }
 
 KeyboardPage::KeyboardPage(CPellwickKeyboardDevice& keyboard, vui::CControlUI* root)
-    : keyboard_(keyboard), root_(root), c_(root), lighting_(std::make_unique<LightPanelBinding>(keyboard, root)) {
+    : keyboard_(keyboard), root_(root), dialogs_(root), c_(root), lighting_(std::make_unique<LightPanelBinding>(keyboard, root)) {
     if (auto* slider = dynamic_cast<vui::CProgressUI*>(control(QStringLiteral("repeat_rate_slider"))))
         if (const KeyboardSettingEdit* edit = findKeyboardSettingEdit(KeyboardSetting::repeatRate)) {
             slider->SetMinValue(edit->minValue);
@@ -235,7 +232,7 @@ void KeyboardPage::tellMessageId(const std::string& messageId, int count) {
         return;
     const QString text = vui::CResourceManager::Instance().GetText(QString::fromStdString(messageId));
     // "message_text_16" takes the number of events too many; nothing else of the text is interpreted.
-    tell(count > 0 ? QString::fromStdString(formatWithInteger(text.toStdString(), count)) : text);
+    dialogs_.tell(count > 0 ? QString::fromStdString(formatWithInteger(text.toStdString(), count)) : text);
 }
 
 void KeyboardPage::switchToPickedProfile() {
@@ -366,35 +363,6 @@ void KeyboardPage::showPictureMode() {
     }
 }
 
-void KeyboardPage::setDialogs(Confirm confirm, ChooseFile chooseFile) {
-    confirm_ = std::move(confirm);
-    chooseFile_ = std::move(chooseFile);
-}
-
-void KeyboardPage::tell(const QString& text) {
-    if (messageSink_) {
-        messageSink_(text);
-        return;
-    }
-    // Not from inside the device's notification: the box is modal.
-    QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
-}
-
-bool KeyboardPage::confirm(const char* messageId) {
-    if (confirm_)
-        return confirm_(messageId);
-    const int dpi = root_ && root_->GetManager() ? root_->GetManager()->GetDPI() : 96;
-    return showMessage(root_ ? root_->window() : nullptr, QString(), QString::fromLatin1(messageId), dpi, 1, 1) == 1;
-}
-
-QString KeyboardPage::chooseFile(bool save, const QString& filter) {
-    if (chooseFile_)
-        return chooseFile_(save, filter);
-    QWidget* owner = root_ ? root_->window() : nullptr;
-    return save ? QFileDialog::getSaveFileName(owner, QString(), QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite)
-                : QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
-}
-
 void KeyboardPage::buildPanels() {
     if (vui::CControlUI* keys = control(QStringLiteral("KeySetControlItem"))) {
         keyPanel_ = std::make_unique<CKeySetControlUI>(keys);
@@ -410,9 +378,7 @@ void KeyboardPage::buildPanels() {
     }
     if (vui::CControlUI* macros = control(QStringLiteral("MacroControlItem"))) {
         CMacroControlUI::Hooks hooks;
-        hooks.confirm = [this](const char* id) { return confirm(id); };
-        hooks.tell = [this](const QString& text) { tell(text); };
-        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        dialogs_.fill(hooks);
         hooks.macrosChanged = [this] {
             keyboard_.loadNameCatalogues();
             if (keyPanel_)
@@ -422,21 +388,19 @@ void KeyboardPage::buildPanels() {
         };
         hooks.deleteMacro = [this](int index) {
             // Keys of the shown profile use it: they fall back to their defaults only if the user agrees.
-            if (keyboard_.macroInUse(index) && !confirm("message_text_2"))
+            if (keyboard_.macroInUse(index) && !dialogs_.confirm("message_text_2"))
                 return false;
             const CPellwickKeyboardDevice::MacroRemoval removal = keyboard_.deleteMacro(index);
             if (removal.keysChanged)
                 tellMessageId(removal.resend.messageId, removal.resend.macroResult);
             return removal.ok;
         };
-        hooks.recordingChanged = [this](bool recording) { onRecordingChanged(recording); };
+        hooks.recordingChanged = [this](bool recording) { lockForRecording(root_, keyPanel_.get(), recording); };
         macroEditor_ = std::make_unique<CMacroControlUI>(macros, keyboard_.macros(), std::move(hooks));
     }
     if (vui::CControlUI* profiles = control(QStringLiteral("DeviceProfileItem")); profiles && keyboard_.profile().store()) {
         CDeviceProfileUI::Hooks hooks;
-        hooks.confirm = [this](const char* id) { return confirm(id); };
-        hooks.tell = [this](const QString& text) { tell(text); };
-        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        dialogs_.fill(hooks);
         hooks.activeProfileChanged = [this] {
             if (ProfileStore* store = keyboard_.profile().store()) {
                 keyboard_.pickProfile(store->profileName());
@@ -458,15 +422,6 @@ void KeyboardPage::resetDevice(bool all) {
     downloadKeys();
     if (keyPanel_)
         keyPanel_->setButtonsEnabled(false);
-}
-
-void KeyboardPage::onRecordingChanged(bool recording) {
-    if (root_ && root_->GetManager())
-        for (const char* name : {"device_select_layout", "device_profile_combo", "DeviceProfileItem"})
-            if (vui::CControlUI* c = root_->GetManager()->FindControl(QString::fromLatin1(name)))
-                c->SetEnabled(!recording);
-    if (keyPanel_)
-        keyPanel_->setButtonsEnabled(recording);
 }
 
 void KeyboardPage::setKeyCapture(bool on) {

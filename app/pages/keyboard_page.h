@@ -12,6 +12,7 @@
 
 #include "app/device_page.h"
 #include "app/pages/light_panel_binding.h"
+#include "app/pages/page_dialogs.h"
 #include "app/pages/panel_controls.h"
 
 namespace vui {
@@ -55,11 +56,11 @@ public:
     void setSuspended(bool suspended) override;
 
     // What the user is told (message boxes unless replaced: tests).
-    using MessageSink = std::function<void(const QString& text)>;
-    void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
-    using Confirm = std::function<bool(const char* messageId)>;
-    using ChooseFile = std::function<QString(bool save, const QString& filter)>;
-    void setDialogs(Confirm confirm, ChooseFile chooseFile);
+    using MessageSink = PageDialogs::MessageSink;
+    void setMessageSink(MessageSink sink) { dialogs_.setMessageSink(std::move(sink)); }
+    using Confirm = PageDialogs::Confirm;
+    using ChooseFile = PageDialogs::ChooseFile;
+    void setDialogs(Confirm confirm, ChooseFile chooseFile) { dialogs_.setDialogs(std::move(confirm), std::move(chooseFile)); }
 
     // The UI key whose assignment the key panel shows, -1 before any is picked.
     int selectedKey() const { return selectedKey_; }
@@ -93,23 +94,17 @@ private:
     // takes the click); otherwise it picks the key for assignment.
     void showPictureMode();
     void selectTab(int tab);
-    void tell(const QString& text);
     void tellMessageId(const std::string& messageId, int count);
-    bool confirm(const char* messageId);
-    QString chooseFile(bool save, const QString& filter);
-    void onRecordingChanged(bool recording);
     void resetDevice(bool all);
 
     CPellwickKeyboardDevice& keyboard_;
     QPointer<vui::CControlUI> root_;
+    PageDialogs dialogs_;
     PanelControls c_;
     std::unique_ptr<LightPanelBinding> lighting_;
     std::unique_ptr<CKeySetControlUI> keyPanel_;
     std::unique_ptr<CMacroControlUI> macroEditor_;
     std::unique_ptr<CDeviceProfileUI> profilePanel_;
-    MessageSink messageSink_;
-    Confirm confirm_;
-    ChooseFile chooseFile_;
     int listener_ = 0;
     int selectedKey_ = -1;
     int panelKey_ = -1;  // the key the key panel shows

@@ -1,14 +1,11 @@
 #include "app/pages/mouse_page.h"
 
-#include <QFileDialog>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 
 #include "app/color_select_wnd.h"
 #include "app/control_name.h"
-#include "app/message_box.h"
 #include "app/pages/device_panel_control.h"
 #include "app/pages/device_profile_ui.h"
 #include "app/pages/key_set_control_ui.h"
@@ -66,7 +63,7 @@ std::unique_ptr<MousePage> MousePage::create(CPellwickMouseDevice& mouse, vui::C
 }
 
 MousePage::MousePage(CPellwickMouseDevice& mouse, vui::CControlUI* root)
-    : mouse_(mouse), root_(root), lighting_(std::make_unique<LightPanelBinding>(mouse, root)) {
+    : mouse_(mouse), root_(root), dialogs_(root), lighting_(std::make_unique<LightPanelBinding>(mouse, root)) {
     applySliderRanges();
     buildPanels();
     listener_ = mouse_.addChangeListener([this](DeviceChange change) {
@@ -89,21 +86,7 @@ void MousePage::tellProfileProblems() {
     }
     if (lines.isEmpty())
         return;
-    const QString text = lines.join(QLatin1Char('\n'));
-    if (messageSink_) {
-        messageSink_(text);
-        return;
-    }
-    // Not from inside the device's notification: the box is modal.
-    QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
-}
-
-void MousePage::tell(const QString& text) {
-    if (messageSink_) {
-        messageSink_(text);
-        return;
-    }
-    QTimer::singleShot(0, [text] { showMessage(nullptr, QString(), text, 96, 0); });
+    dialogs_.tell(lines.join(QLatin1Char('\n')));
 }
 
 void MousePage::tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result) {
@@ -112,8 +95,8 @@ void MousePage::tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result)
     const QString text = vui::CResourceManager::Instance().GetText(QString::fromStdString(result.messageId));
     // "message_text_16" takes the number of events too many; its one conversion is replaced,
     // nothing else of the translated text is interpreted.
-    tell(result.macroResult > 0 ? QString::fromStdString(formatWithInteger(text.toStdString(), result.macroResult))
-                                : text);
+    dialogs_.tell(result.macroResult > 0 ? QString::fromStdString(formatWithInteger(text.toStdString(), result.macroResult))
+                                         : text);
 }
 
 void MousePage::switchToPickedProfile() {
@@ -438,26 +421,6 @@ void MousePage::showSettings() {
     }
 }
 
-void MousePage::setDialogs(Confirm confirm, ChooseFile chooseFile) {
-    confirm_ = std::move(confirm);
-    chooseFile_ = std::move(chooseFile);
-}
-
-bool MousePage::confirm(const char* messageId) {
-    if (confirm_)
-        return confirm_(messageId);
-    const int dpi = root_ && root_->GetManager() ? root_->GetManager()->GetDPI() : 96;
-    return showMessage(root_ ? root_->window() : nullptr, QString(), QString::fromLatin1(messageId), dpi, 1, 1) == 1;
-}
-
-QString MousePage::chooseFile(bool save, const QString& filter) {
-    if (chooseFile_)
-        return chooseFile_(save, filter);
-    QWidget* owner = root_ ? root_->window() : nullptr;
-    return save ? QFileDialog::getSaveFileName(owner, QString(), QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite)
-                : QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
-}
-
 void MousePage::buildPanels() {
     if (vui::CControlUI* keys = control(QStringLiteral("KeySetControlItem"))) {
         keyPanel_ = std::make_unique<CKeySetControlUI>(keys);
@@ -473,9 +436,7 @@ void MousePage::buildPanels() {
     }
     if (vui::CControlUI* macros = control(QStringLiteral("MacroControlItem"))) {
         CMacroControlUI::Hooks hooks;
-        hooks.confirm = [this](const char* id) { return confirm(id); };
-        hooks.tell = [this](const QString& text) { tell(text); };
-        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        dialogs_.fill(hooks);
         hooks.macrosChanged = [this] {
             mouse_.loadNameCatalogues();
             if (keyPanel_)
@@ -485,28 +446,25 @@ void MousePage::buildPanels() {
         };
         hooks.deleteMacro = [this](int index) {
             // Keys of the shown profile use it: they fall back to their defaults only if the user agrees.
-            if (mouse_.macroInUse(index) && !confirm("message_text_2"))
+            if (mouse_.macroInUse(index) && !dialogs_.confirm("message_text_2"))
                 return false;
             const CPellwickMouseDevice::MacroRemoval removal = mouse_.deleteMacro(index);
             if (removal.keysChanged)
                 tellKeyDownload(removal.resend);
             return removal.ok;
         };
-        hooks.recordingChanged = [this](bool recording) { onRecordingChanged(recording); };
+        hooks.recordingChanged = [this](bool recording) { lockForRecording(root_, keyPanel_.get(), recording); };
         macroEditor_ = std::make_unique<CMacroControlUI>(macros, mouse_.macros(), std::move(hooks));
     }
     if (vui::CControlUI* recoil = control(QStringLiteral("ShootControlItem"))) {
         CShootControlUI::Hooks hooks;
-        hooks.tell = [this](const QString& text) { tell(text); };
-        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        dialogs_.fill(hooks);
         hooks.download = [this] { return mouse_.downloadRecoil(); };
         recoilEditor_ = std::make_unique<CShootControlUI>(recoil, mouse_.recoil(), std::move(hooks));
     }
     if (vui::CControlUI* profiles = control(QStringLiteral("DeviceProfileItem")); profiles && mouse_.profile().store()) {
         CDeviceProfileUI::Hooks hooks;
-        hooks.confirm = [this](const char* id) { return confirm(id); };
-        hooks.tell = [this](const QString& text) { tell(text); };
-        hooks.chooseFile = [this](bool save, const QString& filter) { return chooseFile(save, filter); };
+        dialogs_.fill(hooks);
         hooks.activeProfileChanged = [this] {
             if (ProfileStore* store = mouse_.profile().store())
                 tellKeyDownload(mouse_.switchProfile(store->selectedIndex()));
@@ -579,15 +537,6 @@ void MousePage::onKeyPanel(const vui::TNotifyUI& notify) {
     case CKeySetControlUI::Action::none:
         break;
     }
-}
-
-void MousePage::onRecordingChanged(bool recording) {
-    if (root_ && root_->GetManager())
-        for (const char* name : {"device_select_layout", "device_profile_combo", "DeviceProfileItem"})
-            if (vui::CControlUI* c = root_->GetManager()->FindControl(QString::fromLatin1(name)))
-                c->SetEnabled(!recording);
-    if (keyPanel_)
-        keyPanel_->setButtonsEnabled(recording);
 }
 
 void MousePage::setKeyCapture(bool on) {

@@ -15,6 +15,7 @@
 #include "app/device_page.h"
 #include "devices/mouse_device.h"
 #include "app/pages/light_panel_binding.h"
+#include "app/pages/page_dialogs.h"
 
 namespace vui {
 class CPaintManagerUI;
@@ -61,13 +62,13 @@ public:
     void setColourPicker(ColourPicker picker) { picker_ = std::move(picker); }
     // What the user is told about the profile files (a damaged list kept aside, "profile not
     // saved: <reason>"): the message box unless replaced (tests).
-    using MessageSink = std::function<void(const QString& text)>;
-    void setMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+    using MessageSink = PageDialogs::MessageSink;
+    void setMessageSink(MessageSink sink) { dialogs_.setMessageSink(std::move(sink)); }
     // The dialogs of the panels: a confirmation by text id (true: yes) and a file to open or to
     // write (empty: cancelled). Message boxes and file dialogs unless replaced (tests).
-    using Confirm = std::function<bool(const char* messageId)>;
-    using ChooseFile = std::function<QString(bool save, const QString& filter)>;
-    void setDialogs(Confirm confirm, ChooseFile chooseFile);
+    using Confirm = PageDialogs::Confirm;
+    using ChooseFile = PageDialogs::ChooseFile;
+    void setDialogs(Confirm confirm, ChooseFile chooseFile) { dialogs_.setDialogs(std::move(confirm), std::move(chooseFile)); }
     // Key capture of the key panel's key text (the main window's hook, on its focus).
     void setKeyCapture(bool on) override;
     // Menu items of the macro editor's menu.
@@ -109,28 +110,22 @@ private:
     // "key_butt_prosave": the used macros, then the key table.
     void downloadKeys();
     void tellKeyDownload(const CPellwickMouseDevice::KeyDownload& result);
-    void tell(const QString& text);
     void buildPanels();
-    bool confirm(const char* messageId);
-    QString chooseFile(bool save, const QString& filter);
     // The selected button's pair on the key panel and its name under the picture.
     void showSelectedKey();
     void onKeyPanel(const vui::TNotifyUI& notify);
-    void onRecordingChanged(bool recording);
     void resetDevice(bool all);
 
     CPellwickMouseDevice& mouse_;
     QPointer<vui::CControlUI> root_;
+    PageDialogs dialogs_;
     QHash<QString, QPointer<vui::CControlUI>> controls_;
     ColourPicker picker_;
     bool paletteOpen_ = false;
     int listener_ = 0;
-    MessageSink messageSink_;
     int toldSaveFailures_ = 0;
     int profileSwitches_ = 0;
     std::unique_ptr<LightPanelBinding> lighting_;
-    Confirm confirm_;
-    ChooseFile chooseFile_;
     std::unique_ptr<CKeySetControlUI> keyPanel_;
     int panelKey_ = -1;  // the button the key panel shows
     std::unique_ptr<CMacroControlUI> macroEditor_;
