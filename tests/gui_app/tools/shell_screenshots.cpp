@@ -1,8 +1,5 @@
 // Pictures of the shell's windows in every language, for the README: run under a real X server
 // (scripts/screenshots.sh starts one with Xvfb). Usage: shell_screenshots OUTPUT_DIR
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -10,12 +7,11 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
-#include "app/private_fonts.h"
 #include "app/skin_window.h"
 #include "ui/button.h"
 #include "ui/resource_manager.h"
-#include "source_data_dir.h"
 #include "tests/screenshot_kit/screenshot_kit.h"
+#include "tests/screenshot_kit/tool_start.h"
 
 using screenshot_kit::save;
 using screenshot_kit::saveScreen;
@@ -23,21 +19,13 @@ using screenshot_kit::shownWindow;
 using screenshot_kit::withModal;
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    if (argc < 2) {
-        std::cerr << "usage: shell_screenshots OUTPUT_DIR\n";
+    screenshot_kit::ToolStart start(argc, argv, screenshot_kit::ToolStart::Home::user);
+    if (!start.ok())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
-    vizor::PrivateFonts fonts(dataDir);
-    vui::CResourceManager& resources = vui::CResourceManager::Instance();
-    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
-    resources.LoadResource(QStringLiteral("res.xml"));
+    const QString& out = start.out();
+    const QString& dataDir = start.dataDir();
 
-    QTemporaryDir home;
-    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
     window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
     if (!QTest::qWaitFor([&] { return window.isVisible(); }, 10000)) {
         std::cerr << "the main window was not shown\n";

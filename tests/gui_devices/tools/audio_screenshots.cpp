@@ -2,24 +2,19 @@
 // strip) and of the music window in both languages, on the simulated devices, for the README: run under
 // a real X server with a sound server playing (scripts/screenshots.sh starts both).
 // Usage: audio_screenshots OUTPUT_DIR
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/main_window.h"
 #include "app/main_window_devices.h"
 #include "app/music_window_link.h"
-#include "app/private_fonts.h"
 #include "controls/register_controls.h"
 #include "devices/keyboard_device.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
-#include "source_data_dir.h"
 #include "tests/screenshot_kit/screenshot_kit.h"
+#include "tests/screenshot_kit/tool_start.h"
 #include "ui/button.h"
 #include "ui/resource_manager.h"
 
@@ -36,32 +31,20 @@ constexpr int kStripSettleMs = 1200;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
-    setenv("VIZOR_LOG", "off", 1);
-    QApplication application(argc, argv);
-    if (argc < 2) {
-        std::cerr << "usage: audio_screenshots OUTPUT_DIR\n";
+    screenshot_kit::ToolStart start(argc, argv, screenshot_kit::ToolStart::Home::own);
+    if (!start.ok())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
-    vizor::PrivateFonts fonts(dataDir);
-    vui::CResourceManager& resources = vui::CResourceManager::Instance();
-    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
-    resources.LoadResource(QStringLiteral("res.xml"));
+    const QString& out = start.out();
+    const QString& dataDir = start.dataDir();
     vui::RegisterCustomControls();
 
     auto sim = std::make_shared<vizor::Simulator>();
     sim->setPlugged({vizor::SimModel::mouseCable, vizor::SimModel::keyboard});
-    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
     window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
     vizor::MainWindowDevices devices(window, sim);
     devices.start();
-    vizor::MusicWindowLink music(window, (home.path() + QStringLiteral("/AudioFile.json")).toStdString(),
+    vizor::MusicWindowLink music(window, (start.home() + QStringLiteral("/AudioFile.json")).toStdString(),
                                  (dataDir + QStringLiteral("/DefaultData/AudioFile.json")).toStdString());
     vizor::DeviceManager& manager = devices.manager();
     if (!QTest::qWaitFor([&] { return window.isVisible() && manager.visibleCount() == 2 && devices.mousePage(); },

@@ -1,12 +1,8 @@
 // Pictures of the mouse page's button panel, the macro editor while it records and the recoil
 // editor in both languages, on the simulated mouse, for the README: run under a real X server
 // (scripts/screenshots.sh starts one with Xvfb). Usage: keys_screenshots OUTPUT_DIR
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/main_window.h"
@@ -14,23 +10,21 @@
 #include "app/pages/macro_capture.h"
 #include "app/pages/macro_control_ui.h"
 #include "app/pages/mouse_page.h"
-#include "app/private_fonts.h"
 #include "controls/register_controls.h"
 #include "devices/mouse_device.h"
 #include "sim/simulator.h"
-#include "source_data_dir.h"
 #include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/resource_manager.h"
+#include "tests/screenshot_kit/screenshot_kit.h"
+#include "tests/screenshot_kit/tool_start.h"
 
 namespace {
 
-bool save(QWidget* widget, const QString& file) {
-    QTest::qWait(400);
-    const bool ok = widget && widget->grab().save(file);
-    std::cout << (ok ? "wrote " : "FAILED ") << file.toStdString() << "\n";
-    return ok;
-}
+// The macro list and the recoil curve settle a little longer than fonts and pictures.
+constexpr int kPanelSettleMs = 400;
+
+bool save(QWidget* widget, const QString& file) { return screenshot_kit::save(widget, file, kPanelSettleMs); }
 
 // Keys typed into the picture's recording without a keyboard.
 class ScriptedCapture : public vizor::MacroCapture {
@@ -49,28 +43,16 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
-    setenv("VIZOR_LOG", "off", 1);
-    QApplication application(argc, argv);
-    if (argc < 2) {
-        std::cerr << "usage: keys_screenshots OUTPUT_DIR\n";
+    screenshot_kit::ToolStart start(argc, argv, screenshot_kit::ToolStart::Home::own);
+    if (!start.ok())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-    const QString dataDir = QStringLiteral(VIZOR_SOURCE_DATA_DIR);
-    vizor::PrivateFonts fonts(dataDir);
-    vui::CResourceManager& resources = vui::CResourceManager::Instance();
-    resources.SetResourcePath(dataDir + QStringLiteral("/skin"));
-    resources.LoadResource(QStringLiteral("res.xml"));
+    const QString& out = start.out();
+    const QString& dataDir = start.dataDir();
     vui::RegisterCustomControls();
 
     auto sim = std::make_shared<vizor::Simulator>();
     sim->setPlugged({vizor::SimModel::mouseCable});
-    vizor::CMainWnd window({dataDir, (home.path() + QStringLiteral("/settings.json")).toStdString(), nullptr});
+    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
     window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
     vizor::MainWindowDevices devices(window, sim);
     devices.start();
