@@ -409,4 +409,19 @@ CKeySetControlUI::Action CKeySetControlUI::handle(const vui::TNotifyUI& notify) 
     return Action::none;
 }
 
+std::unique_ptr<CKeySetControlUI> makePageKeyPanel(vui::CControlUI* root, keys::KeyDeviceKind kind,
+                                                   const std::vector<std::string>& macroNames,
+                                                   std::function<void(const vui::TNotifyUI&)> onKeyPanel) {
+    auto panel = std::make_unique<CKeySetControlUI>(root);
+    panel->setDeviceKind(kind);
+    panel->fillMacroList(macroNames);
+    panel->setCaptureHandler([onKeyPanel = std::move(onKeyPanel)] {
+        vui::TNotifyUI apply;
+        apply.sType = vui::notify::kClick;
+        apply.sSenderName = QStringLiteral("key_butt_keysave");
+        onKeyPanel(apply);
+    });
+    return panel;
+}
+
 }  // namespace vizor

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,11 @@ private:
     QObject* captureFilter_ = nullptr;
     std::function<void()> onCaptured_;
 };
+
+// A device page's key panel in `root` for a device of `kind` offering `macroNames`. A captured
+// key is applied at once: `onKeyPanel` gets the click the apply button would raise.
+std::unique_ptr<CKeySetControlUI> makePageKeyPanel(vui::CControlUI* root, keys::KeyDeviceKind kind,
+                                                   const std::vector<std::string>& macroNames,
+                                                   std::function<void(const vui::TNotifyUI&)> onKeyPanel);
 
 }  // namespace vizor

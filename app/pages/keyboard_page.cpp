@@ -365,16 +365,8 @@ void KeyboardPage::showPictureMode() {
 
 void KeyboardPage::buildPanels() {
     if (vui::CControlUI* keys = control(QStringLiteral("KeySetControlItem"))) {
-        keyPanel_ = std::make_unique<CKeySetControlUI>(keys);
-        keyPanel_->setDeviceKind(keys::KeyDeviceKind::keyboard);
-        keyPanel_->fillMacroList(keyboard_.macroNames());
-        // A captured key is applied at once, as the apply button would.
-        keyPanel_->setCaptureHandler([this] {
-            vui::TNotifyUI apply;
-            apply.sType = vui::notify::kClick;
-            apply.sSenderName = QStringLiteral("key_butt_keysave");
-            onKeyPanel(apply);
-        });
+        keyPanel_ = makePageKeyPanel(keys, keys::KeyDeviceKind::keyboard, keyboard_.macroNames(),
+                                     [this](const vui::TNotifyUI& notify) { onKeyPanel(notify); });
     }
     if (vui::CControlUI* macros = control(QStringLiteral("MacroControlItem"))) {
         CMacroControlUI::Hooks hooks;

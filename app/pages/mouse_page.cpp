@@ -423,16 +423,8 @@ void MousePage::showSettings() {
 
 void MousePage::buildPanels() {
     if (vui::CControlUI* keys = control(QStringLiteral("KeySetControlItem"))) {
-        keyPanel_ = std::make_unique<CKeySetControlUI>(keys);
-        keyPanel_->setDeviceKind(keys::KeyDeviceKind::mouse);
-        keyPanel_->fillMacroList(mouse_.macroNames());
-        // A captured key is applied at once, as the apply button would.
-        keyPanel_->setCaptureHandler([this] {
-            vui::TNotifyUI apply;
-            apply.sType = vui::notify::kClick;
-            apply.sSenderName = QStringLiteral("key_butt_keysave");
-            onKeyPanel(apply);
-        });
+        keyPanel_ = makePageKeyPanel(keys, keys::KeyDeviceKind::mouse, mouse_.macroNames(),
+                                     [this](const vui::TNotifyUI& notify) { onKeyPanel(notify); });
     }
     if (vui::CControlUI* macros = control(QStringLiteral("MacroControlItem"))) {
         CMacroControlUI::Hooks hooks;
