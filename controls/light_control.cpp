@@ -36,15 +36,6 @@ void applyGroup(CControlUI* c, vizor::GroupState state) {
 
 }  // namespace
 
-void CLightControlUI::DoInit() {
-  CHorizontalLayoutUI::DoInit();
-  const QString own = QStringLiteral("#%1").arg(reinterpret_cast<quintptr>(this), 0, 16);
-  for (QWidget* w : findChildren<QWidget*>())
-    if (auto* option = dynamic_cast<COptionUI*>(w); option && !option->GetGroup().isEmpty() &&
-                                                    !option->GetGroup().endsWith(own))
-      option->SetGroup(option->GetGroup() + own);
-}
-
 CControlUI* CLightControlUI::child(const QString& name) {
   return vui::cachedChild(this, children_, name);
 }

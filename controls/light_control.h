@@ -19,9 +19,6 @@ namespace vui {
 class CLightControlUI : public CHorizontalLayoutUI {
  public:
   QString GetClass() const override { return QStringLiteral("LightControl"); }
-  // Every device page has a panel of its own in one window: its option groups are made its own,
-  // so choosing a direction or a colour kind on one page leaves the other pages' choices alone.
-  void DoInit() override;
 
   // Effect names are language text ids; a hidden effect keeps its place, so indices never shift.
   void fillEffectList(const std::vector<QString>& textIds, const std::vector<bool>& visible, int maxBrightness,
