@@ -81,16 +81,20 @@ void AudioFeed::loop(std::stop_token stop) {
             if (opened)
                 ++reconnects_;
             opened = true;
-            pause = std::chrono::duration_cast<std::chrono::milliseconds>(kFirstPause);
             sinceCheck = 0;
         }
         samples.clear();
         if (!capture.read(samples, &error)) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             lastError_ = error;
             capture.close();
+            // A stream that breaks as soon as it opens is not reopened in a tight loop: the
+            // pause grows until a read succeeds again.
+            wake_.wait_for(lock, stop, pause, [] { return false; });
+            pause = std::min(pause * 2, std::chrono::duration_cast<std::chrono::milliseconds>(kLongestPause));
             continue;
         }
+        pause = std::chrono::duration_cast<std::chrono::milliseconds>(kFirstPause);
         const CaptureFormat& f = capture.format();
         onSamples_(samples, f);
         // A new default sink (headphones plugged, another output chosen) is followed.
