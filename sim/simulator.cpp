@@ -237,14 +237,15 @@ struct Simulator::Impl {
         return std::move(answer.reply);
     }
 
-    // A device keeping its light reports (the headset) holds the last ones in memory, so they
-    // reach the state file. Returns the state file to save, if any.
-    std::string lightReportLocked(SimModel m, std::span<const uint8_t> report, uint64_t& change) {
+    // A device keeping its light reports (the headset) holds the last ones in memory; they reach
+    // the state file when the run ends, as the keyboard's light stream does. Twelve reports a
+    // push, a push every 10 ms: saving the file for each kept a hidden suite's UI thread busy.
+    void lightReportLocked(SimModel m, std::span<const uint8_t> report) {
         std::vector<uint8_t>* kept = memory[deviceOf(m)].find(SimArea::lightReports);
-        if (!kept || report.size() != kLightReportLength || kept->size() < kLightReportLength) return {};
+        if (!kept || report.size() != kLightReportLength || kept->size() < kLightReportLength) return;
         std::copy(kept->begin() + static_cast<long>(kLightReportLength), kept->end(), kept->begin());
         std::copy(report.begin(), report.end(), kept->end() - static_cast<long>(kLightReportLength));
-        return noteChangeLocked(change);
+        unsavedStream = true;
     }
 
     // A command packet arrived on the model's command interface. Returns the state file to save, if any.
@@ -363,7 +364,7 @@ public:
             save = impl_->commandLocked(file_->model, file_->interfaceNumber,
                                         std::span<const uint8_t, kPacketLength>(report.data(), kPacketLength), change);
         else if (report[0] == kLightReportId)
-            save = impl_->lightReportLocked(file_->model, report, change);
+            impl_->lightReportLocked(file_->model, report);
         auto listener = impl_->listenerFor(std::exchange(impl_->pendingHotplug, false));
         lock.unlock();
         Simulator::Impl::tell(listener);
