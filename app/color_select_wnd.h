@@ -21,6 +21,7 @@ public:
 
     QString GetSkinFile() const override { return QStringLiteral("PalletDialog.xml"); }
     QString GetWindowClassName() const override { return QStringLiteral("ColorSelectWnd"); }
+    bool EscapeCloses() const override { return true; }
     void Notify(vui::TNotifyUI& msg) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam, bool& handled) override;
 

@@ -11,6 +11,7 @@ class CMsgWnd : public vui::WindowImplBase {
 public:
     QString GetSkinFile() const override { return QStringLiteral("XML_MSG"); }
     QString GetWindowClassName() const override { return QStringLiteral("MsgWnd"); }
+    bool EscapeCloses() const override { return true; }
     void Notify(vui::TNotifyUI& msg) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam, bool& handled) override;
 };

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "ui/button.h"
 #include "ui/progress.h"
+#include "ui/resource_manager.h"
 #include "ui/ui_parse.h"
 
 namespace vizor {
@@ -15,6 +16,13 @@ constexpr std::array<char, 3> kChannels{'r', 'g', 'b'};
 
 QString indexedName(const char* prefix, int number) { return QLatin1String(prefix) + QString::number(number); }
 
+// The default names are stored as they are delivered (Chinese) and shown in the UI's language.
+QString shownDefaultName(int style) {
+    const QString id = indexedName("music_style_default_", style + 1);
+    const QString text = vui::CResourceManager::Instance().GetText(id);
+    return text.isEmpty() || text == id ? QString::fromStdString(defaultMusicStyleName(style)) : text;
+}
+
 // A step as the swatch shows it: 0-9 spread over 0-255.
 int stepLevel(uint8_t step) { return step * 255 / kMusicStepMax; }
 
@@ -23,11 +31,9 @@ int stepLevel(uint8_t step) { return step * 255 / kMusicStepMax; }
 CMusicWnd::CMusicWnd(MusicStyles styles, Accept accept) : styles_(std::move(styles)), accept_(std::move(accept)) {}
 
 void CMusicWnd::show() {
-    for (int i = 0; i < kMusicStyleCount; ++i) {
-        if (vui::CControlUI* edit = FindControl(indexedName("audio_edit_name", i + 1)))
-            edit->SetText(QString::fromStdString(styles_.styles[static_cast<size_t>(i)].name));
+    showNames();
+    for (int i = 0; i < kMusicStyleCount; ++i)
         showSwatch(i);
-    }
     if (auto* option = dynamic_cast<vui::COptionUI*>(FindControl(indexedName("audio_select_tab", styles_.selected + 1))))
         option->Selected(true, false);
     showSelected();
@@ -50,17 +56,28 @@ void CMusicWnd::showSwatch(int style) {
         swatch->SetBkColor(QColor(stepLevel(s[0]), stepLevel(s[1]), stepLevel(s[2])));
 }
 
+void CMusicWnd::showNames() {
+    for (int i = 0; i < kMusicStyleCount; ++i) {
+        if (vui::CControlUI* edit = FindControl(indexedName("audio_edit_name", i + 1))) {
+            const std::string& name = styles_.styles[static_cast<size_t>(i)].name;
+            shownDefaults_[static_cast<size_t>(i)] = shownDefaultName(i);
+            edit->SetText(name == defaultMusicStyleName(i) ? shownDefaults_[static_cast<size_t>(i)]
+                                                           : QString::fromStdString(name));
+        }
+    }
+}
+
 void CMusicWnd::takeNames() {
     for (int i = 0; i < kMusicStyleCount; ++i) {
         vui::CControlUI* edit = FindControl(indexedName("audio_edit_name", i + 1));
         if (!edit)
             continue;
-        QString name = edit->GetText().trimmed();
-        if (name.isEmpty()) {
-            name = QString::fromStdString(defaultMusicStyleName(i));
-            edit->SetText(name);
-        }
-        styles_.styles[static_cast<size_t>(i)].name = name.toStdString();
+        const QString name = edit->GetText().trimmed();
+        const QString& shownDefault = shownDefaults_[static_cast<size_t>(i)];
+        const bool isDefault = name.isEmpty() || name == shownDefault;
+        if (name.isEmpty())
+            edit->SetText(shownDefault);
+        styles_.styles[static_cast<size_t>(i)].name = isDefault ? defaultMusicStyleName(i) : name.toStdString();
     }
 }
 
@@ -100,7 +117,10 @@ void CMusicWnd::Notify(vui::TNotifyUI& msg) {
 
 std::intptr_t CMusicWnd::HandleMessage(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam, bool& handled) {
     if (msg == appmsg::kLanguageChanged) {
-        // The texts follow the language by themselves; the names are the user's and stay.
+        // The texts follow the language by themselves. Typed names stay; the ones still at their
+        // default take the new language's default.
+        takeNames();
+        showNames();
         update();
         handled = true;
         return 0;

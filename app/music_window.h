@@ -1,8 +1,10 @@
 #pragma once
 // The music window (CMusicWnd, "music.xml"): four named colour styles, each a red, green and
 // blue step 0-9. The options pick the style the sliders edit; an emptied name takes its default
-// back; OK hands the styles to the owner, closing drops the edits.
+// back; OK hands the styles to the owner, closing (or Escape) drops the edits.
 
+#include <QString>
+#include <array>
 #include <functional>
 
 #include "profiles/music_styles.h"
@@ -17,6 +19,7 @@ public:
 
     QString GetSkinFile() const override { return QStringLiteral("XML/music.xml"); }
     QString GetWindowClassName() const override { return QStringLiteral("MusicWnd"); }
+    bool EscapeCloses() const override { return true; }
     // The styles on the controls as soon as the layout is built.
     void InitWindow() override { show(); }
     void Notify(vui::TNotifyUI& msg) override;
@@ -32,12 +35,16 @@ private:
     void show();
     void showSelected();
     void showSwatch(int style);
-    // The name edits' texts, an empty one replaced by its default.
+    // The names on their edits, a default one in the UI's language.
+    void showNames();
+    // The name edits' texts, an empty one replaced by its default; a default shown in the UI's
+    // language is stored as delivered, so another language shows its own.
     void takeNames();
 
     MusicStyles styles_;
     Accept accept_;
     int lastAudioColour_ = -1;
+    std::array<QString, kMusicStyleCount> shownDefaults_;
 };
 
 }  // namespace vizor

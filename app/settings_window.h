@@ -45,6 +45,7 @@ public:
 
     QString GetSkinFile() const override { return QStringLiteral("setwnd.xml"); }
     QString GetWindowClassName() const override { return QStringLiteral("SetWnd"); }
+    bool EscapeCloses() const override { return true; }
     void InitWindow() override;
     void Notify(vui::TNotifyUI& msg) override;
     std::intptr_t HandleMessage(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam, bool& handled) override;

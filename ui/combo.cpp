@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,6 +130,19 @@ void CComboUI::ShowDropDown() {
 }
 
 bool CComboUI::eventFilter(QObject* watched, QEvent* event) {
+  // The keyboard picks too: Return takes the highlighted row, Escape leaves the choice as it was.
+  if (watched == popup_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const int row = popup_->currentRow();
+      if (row >= 0 && row < GetCount() && !popup_->item(row)->isHidden()) ItemChosen(row);
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      CloseDropDown();
+      return true;
+    }
+  }
   // The pop-up took the pointer, so no leave event came: look where it is now.
   if (watched == popup_ && event->type() == QEvent::Hide) {
     hot_ = rect().contains(mapFromGlobal(QCursor::pos()));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -206,6 +207,18 @@ void WindowImplBase::OnClick(TNotifyUI& msg) {
     SendMessage(uimsg::kSysCommand, uimsg::kScRestore);
     swapMaxRestore(false);
   }
+}
+
+void WindowImplBase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && EscapeCloses()) {
+    // Through the button's own click, so a window that refuses to close (work under way) or
+    // answers its close with a result behaves as when the button is clicked.
+    CControlUI* close = FindControl(QStringLiteral("closebtn"));
+    if (close && close->IsVisible() && close->IsEnabled()) pm_.SendNotify(close, notify::kClick);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void WindowImplBase::resizeEvent(QResizeEvent*) {

@@ -43,6 +43,9 @@ class WindowImplBase : public QWidget, public INotifyUI, public IDialogBuilderCa
   // Called when the window has closed for good (after uimsg::kDestroy). A window that owns itself
   // may deleteLater() here (not delete: the close is still being handled).
   virtual void OnFinalMessage() {}
+  // Whether Escape acts as the title bar's "closebtn" (dialogs). Off by default: the main window's
+  // close hides it to the tray, which a stray Escape should not do.
+  virtual bool EscapeCloses() const { return false; }
 
   // Builds the window from its layout; it stays hidden until shown. Returns false when the layout
   // could not be loaded (the window then holds an empty page).
@@ -82,6 +85,7 @@ class WindowImplBase : public QWidget, public INotifyUI, public IDialogBuilderCa
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool InCaption(const QPoint& p) const;
   Qt::Edges SizeEdges(const QPoint& p) const;
 

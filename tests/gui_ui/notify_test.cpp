@@ -176,6 +176,41 @@ TEST_F(NotifyTest, ComboDropDownLeavesHiddenItemsOutButKeepsTheirRows) {
   combo->CloseDropDown();
 }
 
+TEST_F(NotifyTest, ComboDropDownPicksWithReturnAndLeavesTheChoiceOnEscape) {
+  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="light_combo_modeSelect" height="30">
+      <ListLabelElement text="wave"/><ListLabelElement text="list"/><ListLabelElement text="static"/>
+      </Combo></VerticalLayout>)")),
+            nullptr);
+  auto* combo = dynamic_cast<CComboUI*>(Find("light_combo_modeSelect"));
+  ASSERT_NE(combo, nullptr);
+  combo->SelectItem1(0, false, false);
+  auto dropped = [&] {
+    combo->ShowDropDown();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* l = qobject_cast<QListWidget*>(w); l && l->isVisible()) return l;
+    return static_cast<QListWidget*>(nullptr);
+  };
+  auto press = [](QWidget* w, Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  };
+  QListWidget* list = dropped();
+  ASSERT_NE(list, nullptr);
+  list->setCurrentRow(1);
+  press(list, Qt::Key_Escape);
+  EXPECT_FALSE(combo->IsDropped());
+  EXPECT_EQ(combo->GetCurSel(), 0) << "Escape leaves the choice as it was";
+  EXPECT_TRUE(rec.seen.empty());
+
+  list = dropped();
+  ASSERT_NE(list, nullptr);
+  list->setCurrentRow(2);
+  press(list, Qt::Key_Return);
+  EXPECT_FALSE(combo->IsDropped());
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  ASSERT_EQ(rec.Count(notify::kItemSelect), 1) << "picked as by a click";
+}
+
 TEST_F(NotifyTest, DigitEditKeepsItsRangeAndReportsFocus) {
   ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout>
       <Edit name="DPI_edit_1" numberonly="true" minvalue="50" maxvalue="26000" maxchar="5" height="30"/></VerticalLayout>)")),
