@@ -6,9 +6,13 @@
 // - BM_IdleInTray: started with --hidden (no device, or the simulated mouse on its cable), left
 //   alone; the wake-ups (voluntary context switches of all its threads) and the CPU time over
 //   the stretch, beside the bare program's over an equal stretch.
+// - BM_AudioLightingInTray: the same, on the simulated keyboard, with a sound server of the
+//   benchmark's own playing music-like tones: the keyboard in a static effect (the idle suite) and
+//   in the music effect (capture, analysis and the light stream), each beside the bare program.
 // Both run offscreen with a private home, so a running instance of the user does not interfere.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,9 +20,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,9 +75,10 @@ Started start(const char* program, const std::vector<std::string>& arguments, co
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     Started started;
-    if (posix_spawn(&started.pid, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawnp(&started.pid, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
         started.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -79,8 +87,8 @@ Started start(const char* program, const std::vector<std::string>& arguments, co
     return started;
 }
 
-// Reads the program's log until the line appears; false after `limit` or at end of output.
-bool waitForLine(int fd, const std::string& line, std::chrono::milliseconds limit) {
+// Reads the program's log until one of the lines appears; false after `limit` or at end of output.
+bool waitForLine(int fd, const std::vector<std::string>& lines, std::chrono::milliseconds limit) {
     std::string seen;
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
@@ -95,8 +103,10 @@ bool waitForLine(int fd, const std::string& line, std::chrono::milliseconds limi
             return false;
         }
         seen.append(buffer, static_cast<std::size_t>(got));
-        if (seen.find(line) != std::string::npos) {
-            return true;
+        for (const std::string& line : lines) {
+            if (seen.find(line) != std::string::npos) {
+                return true;
+            }
         }
     }
     return false;
@@ -115,17 +125,28 @@ double statusField(const std::string& file, const std::string& name) {
 
 double residentMiB(pid_t pid) { return statusField("/proc/" + std::to_string(pid) + "/status", "VmRSS") / 1024.0; }
 
-// Times the process went to sleep, summed over its threads: each is a wake-up later.
-double voluntarySwitches(pid_t pid) {
+// Times each thread of the process went to sleep (each is a wake-up later), by thread id.
+std::map<std::string, double> voluntarySwitches(pid_t pid) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double sum = 0;
+    std::map<std::string, double> counts;
     if (DIR* dir = ::opendir(tasks.c_str())) {
         while (dirent* entry = ::readdir(dir)) {
             if (entry->d_name[0] != '.') {
-                sum += statusField(tasks + "/" + entry->d_name + "/status", "voluntary_ctxt_switches");
+                counts[entry->d_name] = statusField(tasks + "/" + entry->d_name + "/status", "voluntary_ctxt_switches");
             }
         }
         ::closedir(dir);
+    }
+    return counts;
+}
+
+// The wake-ups between two counts. A thread that ended meanwhile (an idle pool thread expires
+// after 30 s) takes its count along, so only threads seen at the end are summed.
+double wakeupsBetween(const std::map<std::string, double>& before, const std::map<std::string, double>& after) {
+    double sum = 0;
+    for (const auto& [thread, count] : after) {
+        const auto earlier = before.find(thread);
+        sum += count - (earlier == before.end() ? 0 : earlier->second);
     }
     return sum;
 }
@@ -150,18 +171,22 @@ double cpuMs(pid_t pid) {
 }
 
 // SIGTERM ends the program in order (as the tray's "exit"); it gets 5 s before SIGKILL.
-void stop(const Started& started) {
-    ::kill(started.pid, SIGTERM);
+void endProcess(pid_t pid) {
+    ::kill(pid, SIGTERM);
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     int status = 0;
-    while (::waitpid(started.pid, &status, WNOHANG) == 0) {
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (Clock::now() > deadline) {
-            ::kill(started.pid, SIGKILL);
-            ::waitpid(started.pid, &status, 0);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
             break;
         }
         ::usleep(10000);
     }
+}
+
+void stop(const Started& started) {
+    endProcess(started.pid);
     ::close(started.stderrFd);
 }
 
@@ -188,7 +213,7 @@ ShownRun runUntilShown(const char* program, const std::string& line, const Home&
     if (started.pid < 0) {
         return run;
     }
-    run.shown = waitForLine(started.stderrFd, line, std::chrono::seconds(30));
+    run.shown = waitForLine(started.stderrFd, {line}, std::chrono::seconds(30));
     run.ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     run.rssMiB = residentMiB(started.pid);
     stop(started);
@@ -233,24 +258,39 @@ struct IdleFigures {
     double rssMiB = 0;
 };
 
-// Starts the program, lets it settle after `line`, then counts over `seconds` left alone.
-bool measureIdle(const char* program, const std::vector<std::string>& arguments, const std::string& line,
+// The suite's log says it is settled in the background: hidden to the tray, or minimised on a
+// desktop without one (as offscreen).
+const std::vector<std::string> kSuiteHidden{"main window kept in the tray", "no tray on this desktop: main window minimised"};
+
+// Starts the program, lets it settle after one of `lines`, then counts over `seconds` left alone.
+// Its log is read away meanwhile, so a chatty program never stalls on a full pipe.
+bool measureIdle(const char* program, const std::vector<std::string>& arguments, const std::vector<std::string>& lines,
                  int seconds, const Home& home, IdleFigures& figures) {
     const Started started = start(program, arguments, home.path);
     if (started.pid < 0) {
         return false;
     }
-    const bool ready = waitForLine(started.stderrFd, line, std::chrono::seconds(30));
+    const bool ready = waitForLine(started.stderrFd, lines, std::chrono::seconds(30));
+    std::thread drain;
     if (ready) {
+        drain = std::thread([fd = started.stderrFd] {
+            char buffer[4096];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
         std::this_thread::sleep_for(std::chrono::seconds(3));  // a device is read, the lines are written
-        const double switches = voluntarySwitches(started.pid);
+        const auto switches = voluntarySwitches(started.pid);
         const double cpu = cpuMs(started.pid);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        figures.wakeups = voluntarySwitches(started.pid) - switches;
+        figures.wakeups = wakeupsBetween(switches, voluntarySwitches(started.pid));
         figures.cpuMs = cpuMs(started.pid) - cpu;
         figures.rssMiB = residentMiB(started.pid);
     }
-    stop(started);
+    endProcess(started.pid);  // its end closes the log: the reader stops
+    if (drain.joinable()) {
+        drain.join();
+    }
+    ::close(started.stderrFd);
     return ready;
 }
 
@@ -264,8 +304,8 @@ void BM_IdleInTray(benchmark::State& state) {
     }
     for (auto _ : state) {
         IdleFigures bare, suite;
-        if (!measureIdle(BARE_QT_PROGRAM, {}, "window shown", seconds, home, bare) ||
-            !measureIdle(VIZOR_UDARU_PROGRAM, arguments, "main window kept in the tray", seconds, home, suite)) {
+        if (!measureIdle(BARE_QT_PROGRAM, {}, {"window shown"}, seconds, home, bare) ||
+            !measureIdle(VIZOR_UDARU_PROGRAM, arguments, kSuiteHidden, seconds, home, suite)) {
             state.SkipWithError("a program did not start");
             return;
         }
@@ -280,6 +320,112 @@ BENCHMARK(BM_IdleInTray)
     ->Args({20, 0})
     ->Args({20, 1})
     ->ArgNames({"seconds", "mouse"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// Three tones whose loudness rises and falls, raw 48 kHz stereo s16le, for `seconds`.
+bool writeMusic(const std::filesystem::path& file, int seconds) {
+    std::ofstream out(file, std::ios::binary);
+    constexpr int rate = 48000;
+    constexpr double tones[3][3] = {{220, 5000, 0}, {1300, 3000, 2}, {4200, 1500, 4}};  // Hz, level, phase
+    std::vector<std::int16_t> frames;
+    frames.reserve(2 * rate);
+    for (int second = 0; second < seconds && out; ++second) {
+        frames.clear();
+        for (int i = 0; i < rate; ++i) {
+            const double t = second + double(i) / rate;
+            double v = 0;
+            for (const auto& tone : tones) {
+                v += tone[1] * std::sin(2 * M_PI * tone[0] * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 0.7 * t + tone[2]));
+            }
+            frames.push_back(static_cast<std::int16_t>(v));
+            frames.push_back(static_cast<std::int16_t>(v));
+        }
+        out.write(reinterpret_cast<const char*>(frames.data()), std::streamsize(frames.size() * sizeof(std::int16_t)));
+    }
+    return bool(out);
+}
+
+// A pulseaudio of the benchmark's own (in the home's runtime folder, where the suite looks for
+// it) with a 48 kHz stereo null sink as its default, playing `music` into it.
+struct SoundServer {
+    Started daemon, player;
+    SoundServer(const Home& home, const std::filesystem::path& music) {
+        daemon = start("pulseaudio",
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-level=0", "-L",
+                        "module-null-sink sink_name=bench rate=48000 channels=2", "-L", "module-native-protocol-unix"},
+                       home.path);
+        const auto socket = home.path / "run" / "pulse" / "native";
+        for (const auto deadline = Clock::now() + std::chrono::seconds(10);
+             daemon.pid > 0 && !std::filesystem::exists(socket) && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (std::filesystem::exists(socket)) {
+            player = start("pacat", {"--raw", "--format=s16le", "--rate=48000", "--channels=2", "--device=bench", music.string()},
+                           home.path);
+        }
+    }
+    bool playing() const { return player.pid > 0; }
+    ~SoundServer() {
+        for (const Started* s : {&player, &daemon}) {
+            if (s->pid > 0) {
+                stop(*s);
+            }
+        }
+    }
+};
+
+// Arguments: the stretch in seconds; the keyboard's effect (6 static, 29 music).
+void BM_AudioLightingInTray(benchmark::State& state) {
+    const Home home("vizor-bench-audio");
+    const int seconds = static_cast<int>(state.range(0));
+    const std::string effect = std::to_string(state.range(1));
+    const auto music = home.path / "music.raw";
+    // The stretch, the suite's start and settling, the bare program's stretch, and some to spare.
+    if (!writeMusic(music, 2 * seconds + 30)) {
+        state.SkipWithError("no room for the music file");
+        return;
+    }
+    // The effect goes into the simulated keyboard's memory, kept in a state file the suite then
+    // starts on: the suite takes a keyboard's lighting from the keyboard.
+    const std::string keyboard = "--sim-state=" + (home.path / "keyboard.json").string();
+    const Started setEffect =
+        start(VIZORCTL_PROGRAM, {"--simulate=keyboard", keyboard, "keyboard", "light", "effect", effect}, home.path);
+    int status = -1;
+    if (setEffect.pid > 0) {
+        char buffer[4096];
+        while (::read(setEffect.stderrFd, buffer, sizeof buffer) > 0) {  // its log, up to its end
+        }
+        ::close(setEffect.stderrFd);
+        ::waitpid(setEffect.pid, &status, 0);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("vizorctl could not set the keyboard's effect");
+        return;
+    }
+    const SoundServer server(home, music);
+    if (!server.playing()) {
+        state.SkipWithError("no sound server (pulseaudio and pacat: scripts/install-deps.sh installs them)");
+        return;
+    }
+    for (auto _ : state) {
+        IdleFigures bare, suite;
+        if (!measureIdle(BARE_QT_PROGRAM, {}, {"window shown"}, seconds, home, bare) ||
+            !measureIdle(VIZOR_UDARU_PROGRAM, {"--hidden", "--simulate=keyboard", keyboard}, kSuiteHidden, seconds, home, suite)) {
+            state.SkipWithError("a program did not start");
+            return;
+        }
+        state.counters["cpu_ms"] = suite.cpuMs;
+        state.counters["cpu_percent"] = suite.cpuMs / (10.0 * seconds);
+        state.counters["bare_cpu_ms"] = bare.cpuMs;
+        state.counters["wakeups_per_s"] = suite.wakeups / seconds;
+    }
+}
+BENCHMARK(BM_AudioLightingInTray)
+    ->Args({30, 6})
+    ->Args({30, 29})
+    ->ArgNames({"seconds", "effect"})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -6,7 +6,8 @@
 //     generator gate (2 ticks of 16 ms) plus one push period (10 ms). The capture fragment (5 ms)
 //     comes before it.
 // (d) CPU time of the keyboard in the audio effect fed every 5 ms, over 30 s of wall time,
-//     against the same keyboard in a static effect (the idle suite's own figure is bench_app's).
+//     against the same keyboard in a static effect. The whole suite's, capture from a sound
+//     server included, beside the suite in a static effect: bench_app's BM_AudioLightingInTray.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -424,9 +424,18 @@ bool CPellwickKeyboardDevice::lightStreamActive() const { return connected() && 
 
 void CPellwickKeyboardDevice::pushLightFrame() {
     CPellwickUSBDevice::pushLightFrame();
-    if (!hostFramesShown() || !connected())
+    if (!hostFramesShown() || !connected()) {
+        streamed_.clear();  // the next stream starts with a whole frame
         return;
-    streamFrame(ledFrame().snapshot());
+    }
+    std::vector<uint32_t> frame = ledFrame().snapshot();
+    if (frame == streamed_ && ++pushesSinceStream_ < kStreamRefreshPushes)
+        return;
+    pushesSinceStream_ = 0;
+    if (streamFrame(frame) == kOk)
+        streamed_ = std::move(frame);
+    else
+        streamed_.clear();
 }
 
 int CPellwickKeyboardDevice::streamFrame(std::span<const uint32_t> frame) {

@@ -48,7 +48,11 @@ public:
     void setLightInfo(const std::array<uint8_t, 14>& info) override;
     std::string getProfileName() const override { return profileName(); }
     std::optional<EngineKind> lightEngineKind() const override { return EngineKind::keyboard; }
+    // In the host-driven effects, streams the frame when it changed; an unchanged one only every
+    // kStreamRefreshPushes pushes (a quarter second when wired), which still makes good a chunk
+    // lost to a busy channel without sending the same frame a hundred times a second.
     void pushLightFrame() override;
+    static constexpr int kStreamRefreshPushes = 25;
     // Sends a frame (LED order) to the keyboard as host frames: 3 bytes per light position.
     // Returns the stream's result.
     int streamFrame(std::span<const uint32_t> frame);
@@ -162,6 +166,9 @@ private:
     int slot_ = 0;
     int secondValue_ = 0;
     bool profileChangedOnDevice_ = false;
+    // The frame last streamed whole, and the pushes since (UI thread only).
+    std::vector<uint32_t> streamed_;
+    int pushesSinceStream_ = 0;
     // Whether audio input only feeds the beat counter (ripples): read by the capture thread.
     std::atomic<bool> beatMode_{false};
 };

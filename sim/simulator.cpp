@@ -91,7 +91,7 @@ struct Simulator::Impl {
     std::map<SimDevice, DeviceMemory> memory;
     bool mousePowered = true;
     std::list<SimOpenFile*> files;
-    std::vector<SimReport> outputs, inputs;
+    std::vector<SimReport> outputs, inputs;  // through record(): the latest ones only
     std::string stateFile;
     uint64_t changeCount = 0;
     std::shared_ptr<std::function<void()>> hotplugListener;
@@ -105,6 +105,15 @@ struct Simulator::Impl {
     bool unsavedStream = false;
 
     Impl() { resetMemory(); }
+
+    // Keeps what tests look at (the reports of one operation) without growing for ever: a
+    // keyboard streaming its lights sends about a thousand reports a second.
+    static void record(std::vector<SimReport>& list, SimReport report) {
+        constexpr size_t kRecordLimit = 32768;
+        if (list.size() >= kRecordLimit)
+            list.erase(list.begin(), list.begin() + static_cast<long>(kRecordLimit / 2));
+        list.push_back(std::move(report));
+    }
 
     void resetMemory() {
         for (SimDevice d : kAllDevices) memory[d] = factoryMemory(d);
@@ -194,7 +203,7 @@ struct Simulator::Impl {
             f->queue.push_back({at, bytes});
             f->changed.notify_all();
         }
-        inputs.push_back({m, interfaceNumber, std::move(bytes)});
+        record(inputs, {m, interfaceNumber, std::move(bytes)});
     }
 
     // The fault that applies to this packet, if any; unplugs the device when its time has come.
@@ -357,7 +366,7 @@ public:
         }
         if (file_->dead) return {HidIoStatus::failed, 0};
 
-        impl_->outputs.push_back({file_->model, file_->interfaceNumber, {report.begin(), report.end()}});
+        impl_->record(impl_->outputs, {file_->model, file_->interfaceNumber, {report.begin(), report.end()}});
         std::string save;
         uint64_t change = 0;
         if (report[0] == kCommandReportId && iface.commandCollection())

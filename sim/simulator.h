@@ -118,7 +118,8 @@ public:
     void injectFault(SimModel model, const SimFault& fault);
     void clearFaults();
 
-    // Every output report received and input report sent, in order.
+    // The output reports received and input reports sent, in order: the latest ones only (at
+    // least the last 16384 of each), so a long run keeps bounded memory.
     std::vector<SimReport> outputReports() const;
     std::vector<SimReport> inputReports() const;
     // Only the command packets (report id 4 on the command interface) of one model.

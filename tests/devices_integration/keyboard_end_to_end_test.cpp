@@ -250,6 +250,34 @@ TEST(KeyboardEndToEnd, TheAudioEffectTellsTheKeyboardHostFramesAndStreamsThem) {
     EXPECT_EQ(kb.getLightInfo().selectItem, kAudioEffect);
 }
 
+TEST(KeyboardEndToEnd, AnUnchangedHostFrameIsStreamedAgainOnlyNowAndThen) {
+    DeviceRig rig;
+    connect(rig);
+    CPellwickKeyboardDevice& kb = *rig.keyboard();
+    ASSERT_EQ(kb.editLight(LightControl::effect, kAudioEffect), kOk);
+    AudioLightInfo audio = kb.audioLightInfo();
+    audio.bkColorR = 0x40;
+    kb.setAudioLightInfo(audio);
+    ASSERT_TRUE(rig.settle([&] { return (kb.ledFrame().get(kA) & 0xFF) == 0x40; }));
+    const auto streams = [&] { return rig.commandCount(SimModel::keyboard, kStreamLight); };
+    rig.sim->clearRecords();
+    kb.pushLightFrame();
+    const size_t perFrame = streams();
+    ASSERT_GT(perFrame, 0u) << "the first push sends the frame";
+    // Silence: the frame stays; the pushes of a quarter second send it once more.
+    for (int i = 1; i < CPellwickKeyboardDevice::kStreamRefreshPushes; ++i)
+        kb.pushLightFrame();
+    EXPECT_EQ(streams(), perFrame);
+    kb.pushLightFrame();
+    EXPECT_EQ(streams(), 2 * perFrame) << "sent again, making good a chunk a busy channel dropped";
+    // A changed frame goes at the next push.
+    audio.bkColorR = 0x80;
+    kb.setAudioLightInfo(audio);
+    ASSERT_TRUE(rig.settle([&] { return (kb.ledFrame().get(kA) & 0xFF) == 0x80; }));
+    kb.pushLightFrame();
+    EXPECT_EQ(streams(), 3 * perFrame);
+}
+
 TEST(KeyboardEndToEnd, KeyNotificationsReachTheirUiKey) {
     DeviceRig rig;
     connect(rig);

@@ -7,6 +7,7 @@
 #include "devices/device_tables.h"
 #include "devices/read_sequences.h"
 #include "sim_fixture.h"
+#include "transport/command_packet.h"
 #include "transport/hid_device_io.h"
 #include "transport/result_codes.h"
 
@@ -183,6 +184,22 @@ TEST_F(SimChannelTest, ModelledLinkTimeKeepsTheProtocolWorking) {
     uint8_t packet[64] = {0x04, 0x01, 0x00, 0x01};
     EXPECT_EQ(io.writeReport(packet, sizeof packet, nullptr, 10), 0);
     EXPECT_TRUE(sim->outputReports().empty());
+}
+
+TEST_F(SimChannelTest, ALongLightStreamKeepsTheRecordOfReportsBounded) {
+    // A keyboard streaming its lights sends about a thousand reports a second, for hours.
+    CommandChannel& ch = connect(SimModel::keyboard);
+    std::vector<uint8_t> frame(56);
+    for (int i = 0; i < 40000; ++i) {
+        frame.back() = static_cast<uint8_t>(i);
+        ASSERT_EQ(ch.StreamLight(frame.data(), frame.size()), kOk);
+    }
+    const std::vector<std::vector<uint8_t>> packets = sim->commandPackets(SimModel::keyboard);
+    EXPECT_LE(sim->outputReports().size(), 32768u);
+    EXPECT_GE(packets.size(), 16384u) << "the latest reports stay for the tests that look at them";
+    ASSERT_FALSE(packets.empty());
+    const std::vector<uint8_t>& last = packets.back();  // the frame's last chunk: its last byte
+    EXPECT_EQ(last[CommandPacket::kPayload + last[4] - 1], static_cast<uint8_t>(39999)) << "the newest one is last";
 }
 
 }  // namespace
