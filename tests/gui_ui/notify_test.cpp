@@ -156,18 +156,28 @@ TEST_F(NotifyTest, ComboSelectsWithOrWithoutTheEvent) {
   EXPECT_EQ(combo->GetCurSel(), 2);
 }
 
-TEST_F(NotifyTest, ComboDropDownLeavesHiddenItemsOutButKeepsTheirRows) {
-  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="light_combo_modeSelect" height="30">
+// A combo of three effects, for the drop-down tests.
+CComboUI* BuildEffectCombo(CPaintManagerUI& pm, QWidget& host) {
+  if (!BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="light_combo_modeSelect" height="30">
       <ListLabelElement text="wave"/><ListLabelElement text="list"/><ListLabelElement text="static"/>
-      </Combo></VerticalLayout>)")),
-            nullptr);
-  auto* combo = dynamic_cast<CComboUI*>(Find("light_combo_modeSelect"));
+      </Combo></VerticalLayout>)")))
+    return nullptr;
+  return dynamic_cast<CComboUI*>(pm.FindControl(QStringLiteral("light_combo_modeSelect")));
+}
+
+// Opens the combo's drop-down and returns its list as shown.
+QListWidget* DropDown(CComboUI* combo) {
+  combo->ShowDropDown();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* l = qobject_cast<QListWidget*>(w); l && l->isVisible()) return l;
+  return nullptr;
+}
+
+TEST_F(NotifyTest, ComboDropDownLeavesHiddenItemsOutButKeepsTheirRows) {
+  CComboUI* combo = BuildEffectCombo(pm, host);
   ASSERT_NE(combo, nullptr);
   combo->GetItemAt(1)->SetVisible(false);
-  combo->ShowDropDown();
-  QListWidget* list = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* l = qobject_cast<QListWidget*>(w); l && l->isVisible()) list = l;
+  QListWidget* list = DropDown(combo);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 3);
   EXPECT_FALSE(list->item(0)->isHidden());
@@ -177,24 +187,14 @@ TEST_F(NotifyTest, ComboDropDownLeavesHiddenItemsOutButKeepsTheirRows) {
 }
 
 TEST_F(NotifyTest, ComboDropDownPicksWithReturnAndLeavesTheChoiceOnEscape) {
-  ASSERT_NE(BuildText(pm, host, QStringLiteral(R"(<VerticalLayout><Combo name="light_combo_modeSelect" height="30">
-      <ListLabelElement text="wave"/><ListLabelElement text="list"/><ListLabelElement text="static"/>
-      </Combo></VerticalLayout>)")),
-            nullptr);
-  auto* combo = dynamic_cast<CComboUI*>(Find("light_combo_modeSelect"));
+  CComboUI* combo = BuildEffectCombo(pm, host);
   ASSERT_NE(combo, nullptr);
   combo->SelectItem1(0, false, false);
-  auto dropped = [&] {
-    combo->ShowDropDown();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* l = qobject_cast<QListWidget*>(w); l && l->isVisible()) return l;
-    return static_cast<QListWidget*>(nullptr);
-  };
   auto press = [](QWidget* w, Qt::Key key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
   };
-  QListWidget* list = dropped();
+  QListWidget* list = DropDown(combo);
   ASSERT_NE(list, nullptr);
   list->setCurrentRow(1);
   press(list, Qt::Key_Escape);
@@ -202,7 +202,7 @@ TEST_F(NotifyTest, ComboDropDownPicksWithReturnAndLeavesTheChoiceOnEscape) {
   EXPECT_EQ(combo->GetCurSel(), 0) << "Escape leaves the choice as it was";
   EXPECT_TRUE(rec.seen.empty());
 
-  list = dropped();
+  list = DropDown(combo);
   ASSERT_NE(list, nullptr);
   list->setCurrentRow(2);
   press(list, Qt::Key_Return);
