@@ -9,12 +9,11 @@
 #include "app/main_window.h"
 #include "app/main_window_devices.h"
 #include "app/music_window_link.h"
-#include "controls/register_controls.h"
 #include "devices/keyboard_device.h"
 #include "devices/mouse_device.h"
-#include "sim/simulator.h"
 #include "tests/screenshot_kit/screenshot_kit.h"
 #include "tests/screenshot_kit/tool_start.h"
+#include "simulated_suite.h"
 #include "ui/button.h"
 #include "ui/resource_manager.h"
 
@@ -35,17 +34,11 @@ int main(int argc, char* argv[]) {
     if (!start.ok())
         return 2;
     const QString& out = start.out();
-    const QString& dataDir = start.dataDir();
-    vui::RegisterCustomControls();
-
-    auto sim = std::make_shared<vizor::Simulator>();
-    sim->setPlugged({vizor::SimModel::mouseCable, vizor::SimModel::keyboard});
-    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
-    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
-    vizor::MainWindowDevices devices(window, sim);
-    devices.start();
+    screenshot_kit::SimulatedSuite suite(start, {vizor::SimModel::mouseCable, vizor::SimModel::keyboard});
+    vizor::CMainWnd& window = suite.window;
+    vizor::MainWindowDevices& devices = *suite.devices;
     vizor::MusicWindowLink music(window, (start.home() + QStringLiteral("/AudioFile.json")).toStdString(),
-                                 (dataDir + QStringLiteral("/DefaultData/AudioFile.json")).toStdString());
+                                 (start.dataDir() + QStringLiteral("/DefaultData/AudioFile.json")).toStdString());
     vizor::DeviceManager& manager = devices.manager();
     if (!QTest::qWaitFor([&] { return window.isVisible() && manager.visibleCount() == 2 && devices.mousePage(); },
                          10000)) {

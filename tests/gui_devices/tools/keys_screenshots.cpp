@@ -10,14 +10,13 @@
 #include "app/pages/macro_capture.h"
 #include "app/pages/macro_control_ui.h"
 #include "app/pages/mouse_page.h"
-#include "controls/register_controls.h"
 #include "devices/mouse_device.h"
-#include "sim/simulator.h"
 #include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/resource_manager.h"
 #include "tests/screenshot_kit/screenshot_kit.h"
 #include "tests/screenshot_kit/tool_start.h"
+#include "simulated_suite.h"
 
 namespace {
 
@@ -47,15 +46,9 @@ int main(int argc, char* argv[]) {
     if (!start.ok())
         return 2;
     const QString& out = start.out();
-    const QString& dataDir = start.dataDir();
-    vui::RegisterCustomControls();
-
-    auto sim = std::make_shared<vizor::Simulator>();
-    sim->setPlugged({vizor::SimModel::mouseCable});
-    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
-    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
-    vizor::MainWindowDevices devices(window, sim);
-    devices.start();
+    screenshot_kit::SimulatedSuite suite(start, {vizor::SimModel::mouseCable});
+    vizor::CMainWnd& window = suite.window;
+    vizor::MainWindowDevices& devices = *suite.devices;
     if (!QTest::qWaitFor([&] { return window.isVisible() && devices.mousePage(); }, 10000)) {
         std::cerr << "the mouse was not shown\n";
         return 1;

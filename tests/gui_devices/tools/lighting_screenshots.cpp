@@ -11,12 +11,11 @@
 #include "app/main_window_devices.h"
 #include "ui/button.h"
 #include "ui/resource_manager.h"
-#include "controls/register_controls.h"
 #include "devices/mouse_device.h"
 #include "devices/mousepad_device.h"
-#include "sim/simulator.h"
 #include "tests/screenshot_kit/screenshot_kit.h"
 #include "tests/screenshot_kit/tool_start.h"
+#include "simulated_suite.h"
 
 using screenshot_kit::save;
 using screenshot_kit::shownWindow;
@@ -40,15 +39,9 @@ int main(int argc, char* argv[]) {
     if (!start.ok())
         return 2;
     const QString& out = start.out();
-    const QString& dataDir = start.dataDir();
-    vui::RegisterCustomControls();
-
-    auto sim = std::make_shared<vizor::Simulator>();
-    sim->setPlugged({vizor::SimModel::mouseCable, vizor::SimModel::mousePad});
-    vizor::CMainWnd window({dataDir, (start.home() + QStringLiteral("/settings.json")).toStdString(), nullptr});
-    window.Create(nullptr, QStringLiteral("VELDO Vizor Udaru"));
-    vizor::MainWindowDevices devices(window, sim);
-    devices.start();
+    screenshot_kit::SimulatedSuite suite(start, {vizor::SimModel::mouseCable, vizor::SimModel::mousePad});
+    vizor::CMainWnd& window = suite.window;
+    vizor::MainWindowDevices& devices = *suite.devices;
     vizor::DeviceManager& manager = devices.manager();
     if (!QTest::qWaitFor([&] { return window.isVisible() && manager.visibleCount() == 2 && devices.mousePage(); },
                          10000)) {
